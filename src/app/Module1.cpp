@@ -1,0 +1,30 @@
+#include "Module1.h"
+
+#include "shell/WebSiteUrl.h"
+
+namespace Pinorra {
+
+Module1::Module1(Platform& sys, BuildVariant variant)
+    : Form1Slot(sys,
+                [this, &sys, variant] {
+                  auto form = std::make_unique<Form1>(sys, Form2Slot, variant);
+                  // Closing the main window ends the program, About window or not.
+                  form->Win->OnQueryUnload = [this, &sys] {
+                    Form1Slot->Form_QueryUnload();
+                    sys.End();
+                  };
+                  return form;
+                }),
+      Form2Slot(sys,
+                [this, &sys] {
+                  return std::make_unique<Form2>(sys, Form2Slot, Form1Slot.Get().State,
+                                                 WebSiteUrl());
+                }),
+      Sys(sys) {}
+
+void Module1::Main() {
+  // Showing loads the window first, so all of Form_Load has run when it becomes visible.
+  Form1Slot.Get().Win->Show();
+}
+
+}  // namespace Pinorra

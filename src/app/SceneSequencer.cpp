@@ -1,0 +1,46 @@
+#include "Form1.h"
+#include "Snowfall.h"
+
+namespace Pinorra {
+
+namespace {
+
+constexpr double SnowAfterSeconds = 21;  // from the start of the painting, strictly after
+constexpr int ShortestSnowTick = 10;     // ms
+constexpr int SnowTickSpread = 491;      // intervals of 10 to 500 ms
+constexpr int SnowPen = 2;
+
+}  // namespace
+
+void Form1::TimerMain_Timer() {
+  if (State.SceneMode == "ReDrawTree") {
+    Win->SetVisible(false);
+    Sys.DoEvents();
+    State.SceneMode = "DrawRandSnow";
+    State.SceneStartTime = static_cast<float>(Sys.TimeOfDay());
+    State.SceneStartUptime = Sys.Uptime();
+    Command14_Click();
+    Sys.DoEvents();
+    Command8_Click();
+    Command4_Click();
+    Sys.DoEvents();
+    Command18_Click();
+    Sys.DoEvents();
+    Form2Slot.Unload();
+    Win->SetVisible(true);
+    Sys.DoEvents();
+  }
+
+  // Elapsed time, not the time of day: the snow keeps falling across midnight.
+  if (State.SceneMode != "DrawRandSnow" ||
+      !(Sys.Uptime() - State.SceneStartUptime > SnowAfterSeconds))
+    return;
+  Surface& canvas = State.Canvas;
+  if (!canvas.AutoRedraw) canvas.AutoRedraw = true;
+  if (canvas.DrawWidth != SnowPen) canvas.DrawWidth = SnowPen;
+  TimerMain.SetInterval(
+      static_cast<int>(ShortestSnowTick + SnowTickSpread * static_cast<double>(Sys.Rnd())));
+  DrawRandomSnow(State);
+}
+
+}  // namespace Pinorra

@@ -1,0 +1,109 @@
+#pragma once
+
+// Qt lives here and in the files that include this one, nowhere else in the program.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <memory>
+#include <random>
+
+#include "QtPlatform.h"
+#include "SingleInstanceLock.h"
+
+namespace Pinorra {
+
+class QtPlatform : public QtPlatformApi {
+ public:
+  QtPlatform(int& argc, char** argv, std::string program);
+  ~QtPlatform() override;
+
+  std::unique_ptr<Window> NewWindow(const WindowDesign& design) override;
+  void DoEvents() override;
+  [[noreturn]] void End() override;
+  void Randomize() override;
+  float Rnd() override;
+  double TimeOfDay() override;
+  double Uptime() override;
+  double TwipsPerPixelX() const override { return TppX; }
+  double TwipsPerPixelY() const override { return TppY; }
+  bool PrevInstance() override;
+  bool OpenUrl(const std::string& url) override;
+  int Run() override;
+
+  // Runs an event handler from Qt. An error no handler caught is reported and ends the
+  // program, since nothing can be trusted after it.
+  template <class F>
+  void Handle(F&& handler) {
+    try {
+      Dispatch(std::forward<F>(handler));
+    } catch (const std::exception& e) {
+      Fail(e.what());
+    } catch (...) {
+      Fail("unknown error");
+    }
+  }
+  // Sends what Qt has queued for the X server now, rather than when the loop next idles.
+  void Flush();
+  bool OnX11() const { return X11; }
+  long YieldCount() const { return Yields; }
+
+ protected:
+  void BuryLater() override;
+
+ private:
+  [[noreturn]] void Fail(const char* what);
+
+  std::unique_ptr<QApplication> App;
+  std::string Program;
+  double TppX = 15;
+  double TppY = 15;
+  bool X11 = false;
+  long Yields = 0;
+  std::chrono::steady_clock::time_point LastPump;
+  std::chrono::steady_clock::time_point Started;
+  std::mt19937 Generator{1};
+  SingleInstanceLock Lock;
+  bool LockTried = false;
+  bool AnotherCopy = false;
+};
+
+// Shows a surface and passes its mouse events on; puts changes on the screen at most once
+// a display frame, and only the changed parts.
+// A widget of ours that points into the program's objects. A window that is unloaded
+// cuts these pointers before its widgets are deleted later, when Qt is done with them.
+class Detachable {
+ public:
+  virtual ~Detachable() = default;
+  virtual void Detach() = 0;
+};
+
+class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
+ public:
+  SurfaceView(QtPlatform& sys, QWidget* parent, Surface* surface, MouseHandlers* mouse);
+  ~SurfaceView() override;
+  void SurfaceChanged() override;
+  void Detach() override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  QtPlatform& Sys;
+
+ private:
+  void Present();
+
+  Surface* Shown;
+  MouseHandlers* Mouse;
+  bool PresentPending = false;
+  bool SwallowRelease = false;  // the release that ends a double click is no click
+};
+
+}  // namespace Pinorra

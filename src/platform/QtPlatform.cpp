@@ -1,0 +1,125 @@
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <QDesktopServices>
+#include <QScreen>
+#include <QTime>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+
+#include "QtInternal.h"
+
+namespace Pinorra {
+
+namespace {
+
+// A yield runs Qt's event loop at most this often: one tree yields some 15,000 times in a
+// few milliseconds, and a pass of the loop costs microseconds. Events wait no longer
+// than this for the next pass.
+constexpr auto PumpInterval = std::chrono::microseconds(1000);
+
+std::string SessionName() {
+  if (const char* d = std::getenv("WAYLAND_DISPLAY"); d && *d && !std::getenv("DISPLAY"))
+    return std::string("wayland-") + d;
+  if (const char* d = std::getenv("DISPLAY"); d && *d) return d;
+  return "nodisplay";
+}
+
+}  // namespace
+
+QtPlatform::QtPlatform(int& argc, char** argv, std::string program) : Program(std::move(program)) {
+  // The program lays itself out in the screen's own pixels; Qt must not scale it again.
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  App = std::make_unique<QApplication>(argc, argv);
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  QGuiApplication::setApplicationName(QString::fromStdString(Program));
+  X11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    TppX = 1440.0 / screen->logicalDotsPerInchX();
+    TppY = 1440.0 / screen->logicalDotsPerInchY();
+  }
+  Started = LastPump = std::chrono::steady_clock::now();
+}
+
+QtPlatform::~QtPlatform() = default;
+
+void QtPlatform::DoEvents() {
+  ++Yields;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - LastPump < PumpInterval) return;
+  LastPump = now;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  Flush();
+}
+
+void QtPlatform::Flush() {
+  if (!X11) return;
+  if (auto* x11 = App->nativeInterface<QNativeInterface::QX11Application>())
+    xcb_flush(x11->connection());
+}
+
+void QtPlatform::End() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // At once: no destructor, close handler or pending event runs after this.
+  _exit(0);
+}
+
+void QtPlatform::Fail(const char* what) {
+  std::fprintf(stderr, "%s: stopped by an unexpected error: %s\n", Program.c_str(), what);
+  std::fflush(stderr);
+  _exit(1);
+}
+
+void QtPlatform::Randomize() {
+  Generator.seed(static_cast<std::mt19937::result_type>(
+      std::chrono::system_clock::now().time_since_epoch().count()));
+}
+
+float QtPlatform::Rnd() {
+  // 24 random bits: every single from 0 up to the largest one below 1.
+  return static_cast<float>(Generator() >> 8) * (1.0f / 16777216.0f);
+}
+
+double QtPlatform::TimeOfDay() {
+  return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
+
+double QtPlatform::Uptime() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Started).count();
+}
+
+bool QtPlatform::PrevInstance() {
+  if (LockTried) return AnotherCopy;
+  LockTried = true;
+  switch (Lock.TryAcquire(Program, SessionName())) {
+    case SingleInstanceLock::Result::Acquired:
+      break;
+    case SingleInstanceLock::Result::HeldElsewhere:
+      AnotherCopy = true;
+      break;
+    case SingleInstanceLock::Result::Unavailable:
+      std::fprintf(stderr, "%s: cannot tell whether another copy runs (%s); going on\n",
+                   Program.c_str(), Lock.Problem().c_str());
+      break;
+  }
+  return AnotherCopy;
+}
+
+bool QtPlatform::OpenUrl(const std::string& url) {
+  return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+}
+
+int QtPlatform::Run() {
+  return QCoreApplication::exec();
+}
+
+void QtPlatform::BuryLater() {
+  QTimer::singleShot(0, App.get(), [this] { Bury(); });
+}
+
+std::unique_ptr<QtPlatformApi> MakeQtPlatform(int& argc, char** argv, const std::string& program) {
+  return std::make_unique<QtPlatform>(argc, argv, program);
+}
+
+}  // namespace Pinorra

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Platform.h"
+
+namespace Pinorra {
+
+// The real platform: Qt's widgets and event loop. Its header shows no Qt, so that the
+// executables stay on this side of the boundary.
+class QtPlatformApi : public Platform {
+ public:
+  // Runs the event loop until the program ends; returns the exit status.
+  virtual int Run() = 0;
+};
+
+// program names the single-instance lock. Makes the Qt application; call once.
+std::unique_ptr<QtPlatformApi> MakeQtPlatform(int& argc, char** argv, const std::string& program);
+
+}  // namespace Pinorra

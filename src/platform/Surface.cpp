@@ -1,0 +1,108 @@
+#include "Surface.h"
+
+#include <cmath>
+
+namespace Pinorra {
+
+namespace {
+
+// Twips become pixels by rounding to the nearest: 7750 twips at 15 a pixel are 517 pixels.
+int WholePixels(double twips, double twipsPerPixel) {
+  return static_cast<int>(std::lround(twips / twipsPerPixel));
+}
+
+}  // namespace
+
+Surface::Surface(double twipsPerPixelX, double twipsPerPixelY, Colour backColour)
+    : TppX(twipsPerPixelX), TppY(twipsPerPixelY), Back(backColour) {}
+
+void Surface::SetSizeTwips(float width, float height) {
+  WidthTwips = width;
+  HeightTwips = height;
+  Pixels.Resize(WholePixels(width, TppX), WholePixels(height, TppY), ToPixel(Back));
+  Announce();
+}
+
+float Surface::ScaleWidth() const {
+  return Mode == ScaleMode::Pixels ? static_cast<float>(Pixels.Width()) : WidthTwips;
+}
+
+float Surface::ScaleHeight() const {
+  return Mode == ScaleMode::Pixels ? static_cast<float>(Pixels.Height()) : HeightTwips;
+}
+
+int Surface::PixelX(float x) const {
+  return static_cast<int>(std::floor(x / UnitX()));
+}
+int Surface::PixelY(float y) const {
+  return static_cast<int>(std::floor(y / UnitY()));
+}
+
+void Surface::Record(SurfaceOp::Kind what, float x1, float y1, float x2, float y2, float radius,
+                     Colour colour) {
+  if (Recorder) Recorder->Record({what, x1, y1, x2, y2, radius, colour, DrawWidth});
+}
+
+void Surface::Cls() {
+  Record(SurfaceOp::Kind::Cls, 0, 0, 0, 0, 0, Back);
+  Pixels.Fill(ToPixel(Back));
+  CurrentX = 0;
+  CurrentY = 0;
+  Announce();
+}
+
+void Surface::Line(float x1, float y1, float x2, float y2, Colour colour) {
+  Record(SurfaceOp::Kind::Line, x1, y1, x2, y2, 0, colour);
+  Pixels.Line(PixelX(x1), PixelY(y1), PixelX(x2), PixelY(y2), DrawWidth, ToPixel(colour));
+  CurrentX = x2;
+  CurrentY = y2;
+  Announce();
+}
+
+void Surface::LineTo(float x2, float y2, Colour colour) {
+  Record(SurfaceOp::Kind::LineContinued, CurrentX, CurrentY, x2, y2, 0, colour);
+  Pixels.Line(PixelX(CurrentX), PixelY(CurrentY), PixelX(x2), PixelY(y2), DrawWidth,
+              ToPixel(colour));
+  CurrentX = x2;
+  CurrentY = y2;
+  Announce();
+}
+
+void Surface::Circle(float x, float y, float radius, Colour colour) {
+  Record(SurfaceOp::Kind::Circle, x, y, 0, 0, radius, colour);
+  // The radius is measured along x, as a twip surface does.
+  Pixels.Circle(x / UnitX(), y / UnitY(), radius / UnitX(), DrawWidth, ToPixel(colour));
+  CurrentX = x;
+  CurrentY = y;
+  Announce();
+}
+
+void Surface::PSet(float x, float y, Colour colour) {
+  Record(SurfaceOp::Kind::PSet, x, y, 0, 0, 0, colour);
+  Pixels.Dot(PixelX(x), PixelY(y), DrawWidth, ToPixel(colour));
+  CurrentX = x;
+  CurrentY = y;
+  Announce();
+}
+
+void Surface::PaintPicture(const Bitmap& picture, float destX, float destY, float sourceX,
+                           float sourceY) {
+  Record(SurfaceOp::Kind::PaintPicture, destX, destY, sourceX, sourceY, 0, 0);
+  Pixels.Blit(picture, WholePixels(sourceX, UnitX()), WholePixels(sourceY, UnitY()),
+              WholePixels(destX, UnitX()), WholePixels(destY, UnitY()), picture.Width(),
+              picture.Height());
+  Announce();
+}
+
+Colour Surface::GetPixel(int x, int y) const {
+  // Outside the image there is no pixel; the caller gets a value no pixel has.
+  if (!Pixels.Contains(x, y)) return 0xFFFFFFFFu;
+  return FromPixel(Pixels.Pixel(x, y));
+}
+
+std::vector<Rect> Surface::TakeChanges() {
+  Announced = false;
+  return Pixels.Dirty.Take();
+}
+
+}  // namespace Pinorra

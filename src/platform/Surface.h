@@ -1,0 +1,99 @@
+#pragma once
+
+#include <vector>
+
+#include "Bitmap.h"
+#include "Colour.h"
+
+namespace Pinorra {
+
+enum class ScaleMode { Twips = 1, Pixels = 3 };
+
+// One drawing operation as the drawing code asked for it, for the recording double.
+struct SurfaceOp {
+  enum class Kind { Cls, Line, LineContinued, Circle, PSet, PaintPicture };
+  Kind What;
+  float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, Radius = 0;
+  Pinorra::Colour Colour = 0;
+  int DrawWidth = 0;
+};
+
+class SurfaceRecorder {
+ public:
+  virtual ~SurfaceRecorder() = default;
+  virtual void Record(const SurfaceOp& op) = 0;
+};
+
+// Told once when a surface that the screen had caught up with changes again.
+class SurfaceListener {
+ public:
+  virtual ~SurfaceListener() = default;
+  virtual void SurfaceChanged() = 0;
+};
+
+// A drawing surface measured in twips (or pixels while ScaleMode says so) over a
+// persistent image: everything drawn lands in the image, which is what the screen shows.
+// The pen is DrawWidth pixels wide whatever the scale; nothing is filled.
+class Surface {
+ public:
+  Surface(double twipsPerPixelX, double twipsPerPixelY, Colour backColour);
+
+  // The surface's inner size in twips; the image takes the nearest whole pixels.
+  void SetSizeTwips(float width, float height);
+
+  void Cls();
+  void Line(float x1, float y1, float x2, float y2, Colour colour);
+  // From the current point.
+  void LineTo(float x2, float y2, Colour colour);
+  void Circle(float x, float y, float radius, Colour colour);
+  void PSet(float x, float y, Colour colour);
+  // Copies picture from the source point on, unscaled, to the destination point.
+  void PaintPicture(const Bitmap& picture, float destX, float destY, float sourceX, float sourceY);
+
+  int DrawWidth = 1;
+  bool AutoRedraw = true;
+  float CurrentX = 0;
+  float CurrentY = 0;
+  ScaleMode Mode = ScaleMode::Twips;
+
+  // Inner size in scale units: twips as laid out, or whole pixels.
+  float ScaleWidth() const;
+  float ScaleHeight() const;
+  Colour BackColour() const { return Back; }
+  double TwipsPerPixelX() const { return TppX; }
+  double TwipsPerPixelY() const { return TppY; }
+
+  // The persistent image ("Image", and what GetPixel reads through "hDC").
+  const Bitmap& Image() const { return Pixels; }
+  Colour GetPixel(int x, int y) const;
+
+  // For the platform: which parts changed since the screen last took them.
+  std::vector<Rect> TakeChanges();
+  bool HasChanges() const { return !Pixels.Dirty.Empty(); }
+  SurfaceListener* Listener = nullptr;
+  SurfaceRecorder* Recorder = nullptr;
+
+ private:
+  double UnitX() const { return Mode == ScaleMode::Pixels ? 1.0 : TppX; }
+  double UnitY() const { return Mode == ScaleMode::Pixels ? 1.0 : TppY; }
+  int PixelX(float x) const;
+  int PixelY(float y) const;
+  void Record(SurfaceOp::Kind what, float x1, float y1, float x2, float y2, float radius,
+              Colour colour);
+  void Announce() {
+    if (Listener && !Announced && !Pixels.Dirty.Empty()) {
+      Announced = true;
+      Listener->SurfaceChanged();
+    }
+  }
+
+  double TppX;
+  double TppY;
+  Colour Back;
+  float WidthTwips = 0;
+  float HeightTwips = 0;
+  bool Announced = false;
+  Bitmap Pixels;
+};
+
+}  // namespace Pinorra

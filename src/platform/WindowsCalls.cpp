@@ -1,0 +1,58 @@
+#include "WindowsCalls.h"
+
+namespace Pinorra {
+
+Colour GetPixel(const Surface& hDC, int x, int y) {
+  return hDC.GetPixel(x, y);
+}
+
+RegionHandle CreateRectRgn(Platform& sys, int left, int top, int right, int bottom) {
+  return sys.Regions.Add(Region(Rect{left, top, right, bottom}));
+}
+
+int CombineRgn(Platform& sys, RegionHandle target, RegionHandle source1, RegionHandle source2,
+               int mode) {
+  Region* into = sys.Regions.Find(target);
+  Region* a = sys.Regions.Find(source1);
+  Region* b = sys.Regions.Find(source2);
+  if (mode != RGN_OR || !into || !a || !b) return RegionError;
+  if (into != a) *into = *a;
+  into->Unite(*b);
+  return into->Empty() ? NULLREGION : COMPLEXREGION;
+}
+
+bool DeleteObject(Platform& sys, RegionHandle region) {
+  return sys.Regions.Free(region);
+}
+
+RegionHandle CreateRoundRectRgn(Platform& sys, int left, int top, int right, int bottom,
+                                int ellipseWidth, int ellipseHeight) {
+  Region rounded = Region::RoundRect(right - left, bottom - top, ellipseWidth, ellipseHeight);
+  if (left != 0 || top != 0) {
+    Region moved;
+    for (Rect r : rounded.Rectangles())
+      moved.Unite(Region(Rect{r.Left + left, r.Top + top, r.Right + left, r.Bottom + top}));
+    rounded = moved;
+  }
+  return sys.Regions.Add(std::move(rounded));
+}
+
+int SetWindowRgn(Platform& sys, Window& window, RegionHandle region, bool /*redraw*/) {
+  if (region == 0) {
+    window.SetShape(std::nullopt);
+    return 1;
+  }
+  std::optional<Region> taken = sys.Regions.Take(region);
+  if (!taken) return 0;
+  window.SetShape(std::move(taken));
+  return 1;
+}
+
+bool ShellExecuteA(Platform& sys, Window* /*owner*/, const std::string& verb,
+                   const std::string& file, const std::string& /*parameters*/,
+                   const std::string& /*directory*/, int /*show*/) {
+  if (verb != "open") return false;
+  return sys.OpenUrl(file);
+}
+
+}  // namespace Pinorra

@@ -1,0 +1,54 @@
+#include "GradientStar.h"
+
+#include <cmath>
+
+#include "TreeScale.h"
+
+namespace Pinorra {
+
+namespace {
+
+constexpr double HalfTurn = 3.1416;
+constexpr double FirstOuterAngle = -HalfTurn / 2;  // straight up: y grows downwards
+constexpr double FirstInnerAngle = -HalfTurn / 2 + 1.25664 / 2;
+constexpr double PointStep = 2.51328;  // 144 degrees: every second point of the ten
+constexpr double InnerRatio = 2.5;     // outer radius over inner radius
+constexpr int StarPen = 2;
+
+// The outline visits outer and inner points alternately, 36 degrees apart, clockwise.
+constexpr int OutlineOrder[9][2] = {{0, 3}, {1, 3}, {0, 1}, {1, 1}, {0, 4},
+                                    {1, 4}, {0, 2}, {1, 2}, {0, 0}};
+
+}  // namespace
+
+void DrawGradientStar(Surface& surface, const GradientStar& star, StarShade shade,
+                      Platform* yieldTo, const bool* yieldFlag) {
+  auto yield = [&] {
+    if (yieldTo && yieldFlag && *yieldFlag) yieldTo->DoEvents();
+  };
+  std::int16_t x[2][5];  // [outer, inner][point]
+  std::int16_t y[2][5];
+  for (float r = star.StartRadius; r >= star.EndRadius;
+       r = static_cast<float>(r + star.RadiusStep)) {
+    surface.DrawWidth = StarPen;
+    double outerAngle = FirstOuterAngle;
+    double innerAngle = FirstInnerAngle;
+    for (int k = 0; k < 5; ++k) {
+      x[0][k] = CInt(star.CentreX + std::cos(outerAngle) * r);
+      y[0][k] = CInt(star.CentreY + std::sin(outerAngle) * r);
+      outerAngle += PointStep;
+      x[1][k] = CInt(star.CentreX + std::cos(innerAngle) * (r / InnerRatio));
+      y[1][k] = CInt(star.CentreY + std::sin(innerAngle) * (r / InnerRatio));
+      innerAngle += PointStep;
+      yield();
+    }
+    auto colour = [&] { return ShadeColourOf(shade.Red, shade.Green, shade.Blue, shade.Shade); };
+    surface.Line(x[0][0], y[0][0], x[1][0], y[1][0], colour());
+    for (const auto& point : OutlineOrder)
+      surface.LineTo(x[point[0]][point[1]], y[point[0]][point[1]], colour());
+    shade.Shade += star.ShadeStep;
+    yield();
+  }
+}
+
+}  // namespace Pinorra

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "Form1State.h"
+
+namespace Pinorra {
+
+// The layout was drawn for a screen pixel of 15 twips; every length constant is
+// multiplied by the screen's pixel size over 15, horizontally (sX) or vertically (sY).
+inline double DesignScaleX(const Form1State& s) {
+  return s.Sys.TwipsPerPixelX() / 15.0;
+}
+inline double DesignScaleY(const Form1State& s) {
+  return s.Sys.TwipsPerPixelY() / 15.0;
+}
+
+// A constant scaled and kept in single precision, as the canvas takes it.
+inline float Scaled(double constant, double scale) {
+  return static_cast<float>(constant * scale);
+}
+
+// The nearest 16-bit integer, ties to the even one (10.5 → 10, 11.5 → 12). Values beyond
+// the 16-bit range are held at its ends; no reachable value gets there.
+inline std::int16_t CInt(double value) {
+  double rounded = std::nearbyint(value);
+  if (!(rounded >= -32768.0)) rounded = -32768.0;  // also catches NaN
+  if (rounded > 32767.0) rounded = 32767.0;
+  return static_cast<std::int16_t>(rounded);
+}
+
+// Red, green and blue are the factors times the shade, each rounded to the nearest
+// 16-bit integer with ties to even and capped at 255.
+inline Colour ShadeColourOf(double red, double green, double blue, double shade) {
+  return RGB(CInt(red * shade), CInt(green * shade), CInt(blue * shade));
+}
+
+// The main window's one colour formula, on the Shade in force.
+inline Colour ShadeColour(const Form1State& s) {
+  return ShadeColourOf(s.RedFactor, s.GreenFactor, s.BlueFactor, s.Shade);
+}
+
+// After each step of a yielding drawing loop.
+inline void YieldStep(Form1State& s) {
+  if (s.YieldWhileDrawing) s.Sys.DoEvents();
+}
+
+}  // namespace Pinorra
