@@ -138,7 +138,7 @@ void FakePlatform::Advance(double ms) {
     NowMs = std::max(NowMs, due);
     RunDue();
   }
-  NowMs = target;
+  NowMs = std::max(NowMs, target);
 }
 
 }  // namespace Pinorra

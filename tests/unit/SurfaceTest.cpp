@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "platform/Surface.h"
+#include "support/Fixtures.h"
+
+namespace Pinorra {
+namespace {
+
+using Kind = SurfaceOp::Kind;
+
+TEST(Colour, PacksRedGreenBlueAndCapsEachAt255) {
+  EXPECT_EQ(RGB(10, 90, 10), 10u + 256u * 90u + 65536u * 10u);
+  EXPECT_EQ(RGB(29, 265, 29), RGB(29, 255, 29));
+  EXPECT_EQ(DesignBackColour, RGB(0, 64, 0));
+  EXPECT_EQ(FromPixel(ToPixel(RGB(1, 2, 3))), RGB(1, 2, 3));
+}
+
+TEST(Surface, TakesTheNearestWholePixelsOfItsTwipSize) {
+  struct Case {
+    double Tpp;
+    float W, H;
+    int Px, Py;
+  };
+  for (Case c : {Case{15, 7750, 9120, 517, 608}, Case{12, 6200, 7296, 517, 608},
+                 Case{10, 5166.67f, 6080, 517, 608}}) {
+    Surface s(c.Tpp, c.Tpp, DesignBackColour);
+    s.SetSizeTwips(c.W, c.H);
+    EXPECT_EQ(s.Image().Width(), c.Px) << c.Tpp;
+    EXPECT_EQ(s.Image().Height(), c.Py) << c.Tpp;
+    EXPECT_FLOAT_EQ(s.ScaleWidth(), c.W);  // twips as laid out
+    s.Mode = ScaleMode::Pixels;
+    EXPECT_FLOAT_EQ(s.ScaleWidth(), static_cast<float>(c.Px));
+  }
+}
+
+TEST(Surface, DrawsInTwipsWithThePenInPixelsAndMovesTheCurrentPoint) {
+  Surface s(15, 15, 0);
+  s.SetSizeTwips(150, 150);
+  s.DrawWidth = 2;
+  s.PSet(3 * 15 + 7, 2 * 15, RGB(255, 0, 0));
+  EXPECT_EQ(s.GetPixel(3, 2), RGB(255, 0, 0));
+  EXPECT_EQ(s.GetPixel(4, 3), RGB(255, 0, 0));  // two pixels wide at any scale
+  EXPECT_EQ(s.GetPixel(5, 2), 0u);
+  EXPECT_FLOAT_EQ(s.CurrentX, 52);
+
+  s.Line(0, 120, 60, 120, RGB(0, 0, 255));
+  EXPECT_FLOAT_EQ(s.CurrentX, 60);
+  s.LineTo(60, 135, RGB(0, 255, 0));  // continues from (60, 120)
+  EXPECT_EQ(s.GetPixel(4, 8), RGB(0, 255, 0));
+  EXPECT_FLOAT_EQ(s.CurrentY, 135);
+
+  s.Circle(75, 30, 1, RGB(1, 1, 1));
+  EXPECT_FLOAT_EQ(s.CurrentX, 75);
+  EXPECT_EQ(s.GetPixel(5, 2), RGB(1, 1, 1));  // a twip of radius: a dot of the pen
+
+  s.Cls();
+  EXPECT_EQ(s.GetPixel(3, 2), 0u);
+  EXPECT_FLOAT_EQ(s.CurrentX, 0);
+  EXPECT_FLOAT_EQ(s.CurrentY, 0);
+}
+
+TEST(Surface, PixelScaleModeMeasuresInPixels) {
+  Surface s(15, 15, 0);
+  s.SetSizeTwips(150, 150);
+  s.DrawWidth = 1;
+  s.Mode = ScaleMode::Pixels;
+  s.PSet(3, 2, RGB(9, 9, 9));
+  EXPECT_EQ(s.GetPixel(3, 2), RGB(9, 9, 9));
+  s.Mode = ScaleMode::Twips;
+  s.PSet(3, 2, RGB(7, 7, 7));
+  EXPECT_EQ(s.GetPixel(0, 0), RGB(7, 7, 7));
+}
+
+TEST(Surface, PaintPictureCopiesFromTheSourcePointUnscaled) {
+  Surface source(15, 15, 0);
+  source.SetSizeTwips(300, 300);  // 20 × 20 pixels
+  source.DrawWidth = 1;
+  source.PSet(12 * 15, 9 * 15, RGB(200, 0, 0));
+  Surface view(15, 15, DesignBackColour);
+  view.SetSizeTwips(150, 150);
+  view.PaintPicture(source.Image(), 0, 0, 10 * 15, 8 * 15);
+  EXPECT_EQ(view.GetPixel(2, 1), RGB(200, 0, 0));
+  EXPECT_EQ(view.GetPixel(9, 9), 0u);  // source (19, 17): inside the source
+}
+
+TEST(Surface, RecordsEveryOperationWithItsArgumentsColourAndPen) {
+  Surface s(15, 15, 0);
+  s.SetSizeTwips(150, 150);
+  Testing::Recording rec;
+  s.Recorder = &rec;
+  s.DrawWidth = 3;
+  s.Line(1, 2, 3, 4, 99);
+  s.LineTo(5, 6, 98);
+  ASSERT_EQ(rec.Ops.size(), 2u);
+  EXPECT_EQ(rec.Ops[1].What, Kind::LineContinued);
+  EXPECT_FLOAT_EQ(rec.Ops[1].X1, 3);  // from the current point
+  EXPECT_FLOAT_EQ(rec.Ops[1].Y2, 6);
+  EXPECT_EQ(rec.Ops[1].Colour, 98u);
+  EXPECT_EQ(rec.Ops[1].DrawWidth, 3);
+}
+
+}  // namespace
+}  // namespace Pinorra
