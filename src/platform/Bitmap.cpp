@@ -43,91 +43,170 @@ void Bitmap::Line(int x0, int y0, int x1, int y1, int pen, std::uint32_t pixel) 
     Dot(x0, y0, pen, pixel);
     return;
   }
-  const int off = PenOffset(pen);
-  if (y0 == y1) {
-    if (x0 > x1) std::swap(x0, x1);
-    for (int row = y0 - off; row < y0 - off + pen; ++row)
-      FillSpan(row, x0, x1, pixel);
-    return;
-  }
-  const int dx = std::abs(x1 - x0);
-  const int dy = std::abs(y1 - y0);
-  if (dx >= dy) {
-    // Shallow: walk x, and paint each run of one y as a span, pen rows deep.
+  if (std::abs(x1 - x0) >= std::abs(y1 - y0)) {
     if (x0 > x1) {
       std::swap(x0, x1);
       std::swap(y0, y1);
     }
-    const int sy = y1 > y0 ? 1 : -1;
-    int err = dx / 2;
-    int y = y0;
-    int runStart = x0;
-    for (int x = x0; x <= x1; ++x) {
+    ShallowLine(x0, y0, x1, y1, pen, pixel);
+  } else {
+    if (y0 > y1) {
+      std::swap(x0, x1);
+      std::swap(y0, y1);
+    }
+    SteepLine(x0, y0, x1, y1, pen, pixel);
+  }
+}
+
+// Walks x from x0 to x1 a run at a time: each run of one y is a span, pen rows deep.
+void Bitmap::ShallowLine(int x0, int y0, int x1, int y1, int pen, std::uint32_t pixel) {
+  const int off = PenOffset(pen);
+  const int dx = x1 - x0;
+  const int dy = std::abs(y1 - y0);
+  const int sy = y1 >= y0 ? 1 : -1;
+  const int top = std::min(y0, y1) - off;
+  const int bottom = std::max(y0, y1) - off + pen - 1;
+  const bool inside = Inside(x0, top, x1, bottom);
+  int err = dx / 2;
+  int y = y0;
+  for (int x = x0; x <= x1;) {
+    // The run goes on until err, falling by dy a pixel, drops below zero.
+    int end = dy == 0 ? x1 : x;
+    err -= dy;
+    while (err >= 0 && end < x1) {
+      ++end;
       err -= dy;
-      if (err < 0 || x == x1) {
-        for (int row = y - off; row < y - off + pen; ++row)
-          FillSpan(row, runStart, x, pixel);
-        if (err < 0) {
-          y += sy;
-          err += dx;
-        }
-        runStart = x + 1;
+    }
+    for (int row = y - off; row < y - off + pen; ++row) {
+      if (inside) {
+        Store(&Pixels[Index(x, row)], end - x + 1, pixel);
+      } else {
+        FillSpan(row, x, end, pixel);
+      }
+    }
+    if (err < 0) {
+      y += sy;
+      err += dx;
+    }
+    x = end + 1;
+  }
+  if (inside) MarkBox(x0, top, x1, bottom);
+}
+
+// Walks y from y0 to y1, one span pen pixels wide per row.
+void Bitmap::SteepLine(int x0, int y0, int x1, int y1, int pen, std::uint32_t pixel) {
+  const int off = PenOffset(pen);
+  const int dx = std::abs(x1 - x0);
+  const int dy = y1 - y0;
+  const int sx = x1 >= x0 ? 1 : -1;
+  const int left = std::min(x0, x1) - off;
+  const int right = std::max(x0, x1) - off + pen - 1;
+  int err = dy / 2;
+  if (!Inside(left, y0, right, y1)) {
+    for (int y = y0, x = x0; y <= y1; ++y) {
+      FillSpan(y, x - off, x - off + pen - 1, pixel);
+      err -= dx;
+      if (err < 0) {
+        x += sx;
+        err += dy;
       }
     }
     return;
   }
-  // Steep: walk y, one span pen pixels wide per row.
-  if (y0 > y1) {
-    std::swap(x0, x1);
-    std::swap(y0, y1);
-  }
-  const int sx = x1 > x0 ? 1 : -1;
-  int err = dy / 2;
-  int x = x0;
-  for (int y = y0; y <= y1; ++y) {
-    FillSpan(y, x - off, x - off + pen - 1, pixel);
-    err -= dx;
-    if (err < 0) {
-      x += sx;
-      err += dy;
+  std::uint32_t* p = &Pixels[Index(x0 - off, y0)];
+  auto walk = [&](auto paintRow) {
+    for (int y = y0; y <= y1; ++y) {
+      paintRow(p);
+      p += W;
+      err -= dx;
+      if (err < 0) {
+        p += sx;
+        err += dy;
+      }
     }
+  };
+  // The tree's flanks are long steep lines with a 2-pixel pen: worth a loop of their own.
+  if (pen == 2) {
+    walk([pixel](std::uint32_t* q) { q[0] = q[1] = pixel; });
+  } else {
+    walk([pixel, pen](std::uint32_t* q) { Store(q, pen, pixel); });
   }
+  MarkBox(left, y0, right, y1);
 }
 
 void Bitmap::Circle(double cx, double cy, double r, int pen, std::uint32_t pixel) {
   if (pen < 1) pen = 1;
   if (r < 1.0) {
-    Dot(static_cast<int>(std::floor(cx)), static_cast<int>(std::floor(cy)), pen, pixel);
+    Dot(FloorToInt(cx), FloorToInt(cy), pen, pixel);
     return;
   }
   const double outer = r + pen / 2.0;
   const double inner = r - pen / 2.0;
   const double outer2 = outer * outer;
   const double inner2 = inner > 0 ? inner * inner : 0.0;
-  const int top = std::max(0, static_cast<int>(std::floor(cy - outer - 0.5)));
-  const int bottom = std::min(H - 1, static_cast<int>(std::ceil(cy + outer - 0.5)));
+  const int top = std::max(0, FloorToInt(cy - outer - 0.5));
+  const int bottom = std::min(H - 1, CeilToInt(cy + outer - 0.5));
+  const int leftmost = FloorToInt(cx - outer - 0.5) + 1;
+  const int rightmost = CeilToInt(cx + outer - 0.5) - 1;
+  const bool inside = Inside(leftmost, top, rightmost, bottom);
+  auto span = [&](int y, int x0, int x1) {
+    if (!inside) {
+      FillSpan(y, x0, x1, pixel);
+    } else if (x0 <= x1) {
+      Store(&Pixels[Index(x0, y)], x1 - x0 + 1, pixel);
+    }
+  };
   for (int y = top; y <= bottom; ++y) {
     const double dy = y + 0.5 - cy;
     const double dy2 = dy * dy;
     if (dy2 >= outer2) continue;
     const double xo = std::sqrt(outer2 - dy2);
     // Pixel x is inside when its centre x + 0.5 lies strictly within cx ± xo.
-    const int left = static_cast<int>(std::floor(cx - xo - 0.5)) + 1;
-    const int right = static_cast<int>(std::ceil(cx + xo - 0.5)) - 1;
+    const int left = FloorToInt(cx - xo - 0.5) + 1;
+    const int right = CeilToInt(cx + xo - 0.5) - 1;
     if (dy2 >= inner2) {
-      FillSpan(y, left, right, pixel);
+      span(y, left, right);
       continue;
     }
     const double xi = std::sqrt(inner2 - dy2);
-    const int holeLeft = static_cast<int>(std::floor(cx - xi - 0.5)) + 1;
-    const int holeRight = static_cast<int>(std::ceil(cx + xi - 0.5)) - 1;
+    const int holeLeft = FloorToInt(cx - xi - 0.5) + 1;
+    const int holeRight = CeilToInt(cx + xi - 0.5) - 1;
     if (holeLeft > holeRight) {
-      FillSpan(y, left, right, pixel);
+      span(y, left, right);
       continue;
     }
-    FillSpan(y, left, std::min(right, holeLeft - 1), pixel);
-    FillSpan(y, std::max(left, holeRight + 1), right, pixel);
+    span(y, left, std::min(right, holeLeft - 1));
+    span(y, std::max(left, holeRight + 1), right);
   }
+  if (inside && top <= bottom) MarkBox(leftmost, top, rightmost, bottom);
+}
+
+int Bitmap::SkipEqual(const std::uint32_t* row, int x, int end, std::uint32_t key) {
+#ifdef __SSE2__
+  const __m128i k = _mm_set1_epi32(static_cast<int>(key));
+  for (; x + 4 <= end; x += 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    const int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, k)));
+    if (equal != 0xF) return x + __builtin_ctz(~equal & 0xF);
+  }
+#endif
+  while (x < end && row[x] == key)
+    ++x;
+  return x;
+}
+
+int Bitmap::SkipDifferent(const std::uint32_t* row, int x, int end, std::uint32_t key) {
+#ifdef __SSE2__
+  const __m128i k = _mm_set1_epi32(static_cast<int>(key));
+  for (; x + 4 <= end; x += 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    const int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, k)));
+    if (equal != 0) return x + __builtin_ctz(equal);
+  }
+#endif
+  while (x < end && row[x] != key)
+    ++x;
+  return x;
 }
 
 void Bitmap::Blit(const Bitmap& source, int sx, int sy, int dx, int dy, int w, int h) {

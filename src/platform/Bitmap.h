@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "DirtyArea.h"
 
 namespace Pinorra {
@@ -49,12 +53,53 @@ class Bitmap {
   // distance from r − pen/2 (inclusive) to r + pen/2 (exclusive). Below one pixel of
   // radius the circle is a dot of the pen, never nothing.
   void Circle(double cx, double cy, double r, int pen, std::uint32_t pixel);
+  // From column x of a row, the first column before end whose pixel differs from key (or
+  // equals it); end when there is none. Four pixels a compare where the machine can.
+  static int SkipEqual(const std::uint32_t* row, int x, int end, std::uint32_t key);
+  static int SkipDifferent(const std::uint32_t* row, int x, int end, std::uint32_t key);
+  const std::uint32_t* Row(int y) const { return &Pixels[Index(0, y)]; }
+
   // Copies a w × h block of source from (sx, sy) to (dx, dy), clipped on both sides.
   void Blit(const Bitmap& source, int sx, int sy, int dx, int dy, int w, int h);
 
   DirtyArea Dirty;
 
  private:
+  // The innermost loop of every primitive: four pixels a store where the machine can, the
+  // last four overlapping the ones before; most spans are only a few pixels long.
+  static void Store(std::uint32_t* p, int n, std::uint32_t pixel) {
+#ifdef __SSE2__
+    if (n >= 4) {
+      const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
+      auto* q = reinterpret_cast<__m128i*>(p);
+      for (; n > 16; n -= 16, q += 4) {
+        _mm_storeu_si128(q, four);
+        _mm_storeu_si128(q + 1, four);
+        _mm_storeu_si128(q + 2, four);
+        _mm_storeu_si128(q + 3, four);
+      }
+      p = reinterpret_cast<std::uint32_t*>(q);
+      for (; n > 4; n -= 4, p += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), four);
+      return;
+    }
+#endif
+    for (; n > 0; --n)
+      *p++ = pixel;
+  }
+  // True when the box lies wholly inside: then the primitive draws without clipping and
+  // marks its box changed once.
+  bool Inside(int x0, int y0, int x1, int y1) const {
+    return x0 >= 0 && y0 >= 0 && x1 < W && y1 < H;
+  }
+  void MarkBox(int x0, int y0, int x1, int y1) {
+    for (int y = y0; y <= y1; y += DirtyArea::TileSize)
+      Dirty.MarkSpan(y, x0, x1);
+    Dirty.MarkSpan(y1, x0, x1);
+  }
+  void SteepLine(int x0, int y0, int x1, int y1, int pen, std::uint32_t pixel);
+  void ShallowLine(int x0, int y0, int x1, int y1, int pen, std::uint32_t pixel);
   std::size_t Index(int x, int y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(W) + static_cast<std::size_t>(x);
   }
@@ -67,6 +112,20 @@ class Bitmap {
 // Offset of the first pixel of a pen's footprint from the stroke's pixel.
 constexpr int PenOffset(int pen) {
   return (pen - 1) / 2;
+}
+
+// floor and ceil to an int without a library call, exact within ±2^30; anything beyond
+// (no picture is that large) is held there.
+constexpr double IntLimit = 1073741824.0;
+inline int FloorToInt(double v) {
+  if (!(v > -IntLimit && v < IntLimit)) return v > 0 ? 1073741824 : -1073741824;
+  const int i = static_cast<int>(v);
+  return i - (v < i);
+}
+inline int CeilToInt(double v) {
+  if (!(v > -IntLimit && v < IntLimit)) return v > 0 ? 1073741824 : -1073741824;
+  const int i = static_cast<int>(v);
+  return i + (v > i);
 }
 
 }  // namespace Pinorra

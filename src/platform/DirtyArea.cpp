@@ -9,32 +9,37 @@ void DirtyArea::Resize(int width, int height) {
   Height = height;
   Columns = (width + TileSize - 1) >> TileShift;
   Rows = (height + TileSize - 1) >> TileShift;
-  Tiles.assign(static_cast<std::size_t>(Columns) * Rows, 0);
+  Words = (Columns + 63) / 64;
+  Bits.assign(static_cast<std::size_t>(Words) * Rows, 0);
   Any = false;
 }
 
 void DirtyArea::MarkAll() {
-  std::fill(Tiles.begin(), Tiles.end(), 1);
-  Any = !Tiles.empty();
+  for (int row = 0; row < Rows; ++row) {
+    for (int t = 0; t < Columns; ++t) {
+      Bits[static_cast<std::size_t>(row) * Words + (t >> 6)] |= 1ull << (t & 63);
+    }
+  }
+  Any = Columns > 0 && Rows > 0;
 }
 
 std::vector<Rect> DirtyArea::Take() {
   std::vector<Rect> rects;
   if (!Any) return rects;
   for (int ty = 0; ty < Rows; ++ty) {
-    std::uint8_t* row = &Tiles[static_cast<std::size_t>(ty) * Columns];
     for (int tx = 0; tx < Columns;) {
-      if (!row[tx]) {
+      if (!Tile(ty, tx)) {
         ++tx;
         continue;
       }
-      int start = tx;
-      while (tx < Columns && row[tx])
-        row[tx++] = 0;
+      const int start = tx;
+      while (tx < Columns && Tile(ty, tx))
+        ++tx;
       rects.push_back({start << TileShift, ty << TileShift, std::min(tx << TileShift, Width),
                        std::min((ty + 1) << TileShift, Height)});
     }
   }
+  std::fill(Bits.begin(), Bits.end(), 0);
   Any = false;
   return rects;
 }

@@ -15,10 +15,18 @@ class DirtyArea {
   static constexpr int TileSize = 1 << TileShift;
 
   void Resize(int width, int height);
+  // Columns x0 to x1 of row y. Called for every span drawn, so a span within one word of
+  // tiles costs a single OR.
   void MarkSpan(int y, int x0, int x1) {
-    std::uint8_t* row = &Tiles[static_cast<std::size_t>(y >> TileShift) * Columns];
-    for (int t = x0 >> TileShift, last = x1 >> TileShift; t <= last; ++t)
-      row[t] = 1;
+    const int first = x0 >> TileShift;
+    const int last = x1 >> TileShift;
+    std::uint64_t* row = &Bits[static_cast<std::size_t>(y >> TileShift) * Words];
+    if ((first >> 6) == (last >> 6)) {
+      row[first >> 6] |= (~0ull >> (63 - (last & 63))) & (~0ull << (first & 63));
+    } else {
+      for (int t = first; t <= last; ++t)
+        row[t >> 6] |= 1ull << (t & 63);
+    }
     Any = true;
   }
   void MarkAll();
@@ -28,12 +36,17 @@ class DirtyArea {
   std::vector<Rect> Take();
 
  private:
+  bool Tile(int row, int column) const {
+    return (Bits[static_cast<std::size_t>(row) * Words + (column >> 6)] >> (column & 63)) & 1;
+  }
+
   int Width = 0;
   int Height = 0;
   int Columns = 0;
   int Rows = 0;
+  int Words = 0;  // 64-bit words of tiles per tile row
   bool Any = false;
-  std::vector<std::uint8_t> Tiles;
+  std::vector<std::uint64_t> Bits;
 };
 
 }  // namespace Pinorra

@@ -14,9 +14,10 @@ namespace Pinorra {
 namespace {
 
 // A yield runs Qt's event loop at most this often: one tree yields some 15,000 times in a
-// few milliseconds, and a pass of the loop costs microseconds. Events wait no longer
-// than this for the next pass.
+// few milliseconds, and a pass of the loop costs microseconds. The clock is read on every
+// eighth yield only; the steps between yields take microseconds.
 constexpr auto PumpInterval = std::chrono::microseconds(1000);
+constexpr long YieldsPerClockRead = 8;
 
 std::string SessionName() {
   if (const char* d = std::getenv("WAYLAND_DISPLAY"); d && *d && !std::getenv("DISPLAY"))
@@ -44,7 +45,7 @@ QtPlatform::QtPlatform(int& argc, char** argv, std::string program) : Program(st
 QtPlatform::~QtPlatform() = default;
 
 void QtPlatform::DoEvents() {
-  ++Yields;
+  if (++Yields % YieldsPerClockRead != 0) return;
   const auto now = std::chrono::steady_clock::now();
   if (now - LastPump < PumpInterval) return;
   LastPump = now;

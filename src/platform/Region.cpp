@@ -68,6 +68,12 @@ Region Region::RoundRect(int width, int height, int ellipseWidth, int ellipseHei
   return region;
 }
 
+Region Region::FromBanded(std::vector<Rect> rects) {
+  Region region;
+  region.Rects = std::move(rects);
+  return region;
+}
+
 bool Region::TryAppend(const Rect& rect) {
   if (Rects.empty()) {
     Rects.push_back(rect);

@@ -16,6 +16,8 @@ class Region {
   // The whole of width × height with each corner cut by a quarter of an ellipse of
   // ellipseWidth × ellipseHeight pixels.
   static Region RoundRect(int width, int height, int ellipseWidth, int ellipseHeight);
+  // From rectangles already in banded order, as a row-by-row scan of runs makes them.
+  static Region FromBanded(std::vector<Rect> rects);
 
   void Unite(const Region& other);
   bool Contains(int x, int y) const;

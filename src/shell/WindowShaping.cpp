@@ -4,51 +4,29 @@
 
 namespace Pinorra {
 
-namespace {
-
-// Builds the region as runs are closed: the first run becomes the region, every later
-// one is merged in and freed at once.
-struct RunCollector {
-  Platform& Sys;
-  RegionHandle Accumulated = 0;
-
-  void Close(int start, int y, int end) {
-    RegionHandle run = CreateRectRgn(Sys, start, y, end, y + 1);
-    if (Accumulated == 0) {
-      Accumulated = run;
-      return;
-    }
-    CombineRgn(Sys, Accumulated, Accumulated, run, RGN_OR);
-    DeleteObject(Sys, run);
-  }
-};
-
-}  // namespace
-
 RegionHandle RegionFromPicture(Platform& sys, const Surface& picture) {
   const Bitmap& image = picture.Image();
   const int w = static_cast<int>(picture.ScaleWidth());
   const int h = static_cast<int>(picture.ScaleHeight());
   if (w <= 0 || h <= 0) return 0;
-  // The scan reads the persistent image's memory row by row rather than pixel by pixel;
-  // the runs, and so the region, are the same.
+  // The scan reads the persistent image's memory row by row, and gathers the runs before
+  // making one region of them: the same pixels as merging run by run, in one allocation.
   const std::uint32_t key = image.Data()[0];
-  RunCollector runs{sys};
+  std::vector<Rect> runs;
   for (int y = 0; y < h; ++y) {
-    const std::uint32_t* row = image.Data() + static_cast<std::size_t>(y) * image.Width();
+    const std::uint32_t* row = image.Row(y);
     int x = 0;
     while (x < w) {
-      while (x < w && row[x] == key)
-        ++x;
+      x = Bitmap::SkipEqual(row, x, w, key);
       if (x == w) break;
       const int start = x;
-      while (x < w && row[x] != key)
-        ++x;
-      // A run that reaches the last column closes with the row, at right edge w.
-      runs.Close(start, y, x);
+      x = Bitmap::SkipDifferent(row, x, w, key);
+      // A run that reaches the last column closes with its row, at right edge w.
+      runs.push_back({start, y, x, y + 1});
     }
   }
-  return runs.Accumulated;
+  if (runs.empty()) return 0;
+  return sys.Regions.Add(Region::FromBanded(std::move(runs)));
 }
 
 void Command17_Click(Form1State& s) {

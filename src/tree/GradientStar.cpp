@@ -19,6 +19,25 @@ constexpr int StarPen = 2;
 constexpr int OutlineOrder[9][2] = {{0, 3}, {1, 3}, {0, 1}, {1, 1}, {0, 4},
                                     {1, 4}, {0, 2}, {1, 2}, {0, 0}};
 
+// Every outline turns through the same ten angles, reached by the same additions, so
+// their cosines and sines are worked out once.
+struct PointDirections {
+  double Cos[2][5];  // [outer, inner][point]
+  double Sin[2][5];
+  PointDirections() {
+    double outer = FirstOuterAngle;
+    double inner = FirstInnerAngle;
+    for (int k = 0; k < 5; ++k) {
+      Cos[0][k] = std::cos(outer);
+      Sin[0][k] = std::sin(outer);
+      outer += PointStep;
+      Cos[1][k] = std::cos(inner);
+      Sin[1][k] = std::sin(inner);
+      inner += PointStep;
+    }
+  }
+};
+
 }  // namespace
 
 void DrawGradientStar(Surface& surface, const GradientStar& star, StarShade shade,
@@ -26,20 +45,19 @@ void DrawGradientStar(Surface& surface, const GradientStar& star, StarShade shad
   auto yield = [&] {
     if (yieldTo && yieldFlag && *yieldFlag) yieldTo->DoEvents();
   };
+  static const PointDirections directions;
+  const auto& cosOf = directions.Cos;
+  const auto& sinOf = directions.Sin;
   std::int16_t x[2][5];  // [outer, inner][point]
   std::int16_t y[2][5];
   for (float r = star.StartRadius; r >= star.EndRadius;
        r = static_cast<float>(r + star.RadiusStep)) {
     surface.DrawWidth = StarPen;
-    double outerAngle = FirstOuterAngle;
-    double innerAngle = FirstInnerAngle;
     for (int k = 0; k < 5; ++k) {
-      x[0][k] = CInt(star.CentreX + std::cos(outerAngle) * r);
-      y[0][k] = CInt(star.CentreY + std::sin(outerAngle) * r);
-      outerAngle += PointStep;
-      x[1][k] = CInt(star.CentreX + std::cos(innerAngle) * (r / InnerRatio));
-      y[1][k] = CInt(star.CentreY + std::sin(innerAngle) * (r / InnerRatio));
-      innerAngle += PointStep;
+      x[0][k] = CInt(star.CentreX + cosOf[0][k] * r);
+      y[0][k] = CInt(star.CentreY + sinOf[0][k] * r);
+      x[1][k] = CInt(star.CentreX + cosOf[1][k] * (r / InnerRatio));
+      y[1][k] = CInt(star.CentreY + sinOf[1][k] * (r / InnerRatio));
       yield();
     }
     auto colour = [&] { return ShadeColourOf(shade.Red, shade.Green, shade.Blue, shade.Shade); };

@@ -19,6 +19,20 @@ constexpr int DotPen = 3;
 constexpr int RestPen = 1;
 constexpr double RingShadeStep = 2;
 
+// The same ten directions in every ring, reached by the same additions: their cosines
+// and sines are worked out once.
+struct DotDirections {
+  double Cos[DotSteps - 1];
+  double Sin[DotSteps - 1];
+  DotDirections() {
+    double a = FirstDotAngle;
+    for (int n = 0; n < DotSteps - 1; ++n, a += DotAngleStep) {
+      Cos[n] = std::cos(a);
+      Sin[n] = std::sin(a);
+    }
+  }
+};
+
 }  // namespace
 
 // Nothing here can fail: no statement throws, so no error can stop the rays half drawn.
@@ -28,17 +42,16 @@ void DrawStarHalo(Form1State& s) {
   const double cy = CInt(s.TopY);
   s.Shade = s.DecorShade;
   const float last = Scaled(LastRing, sX);
+  static const DotDirections directions;
   for (float r = Scaled(FirstRing, sX); r <= last; r = static_cast<float>(r + RingStep)) {
-    double a = FirstDotAngle;
     for (int n = 0; n < DotSteps; ++n) {
       if (n < DotSteps - 1) {
         // The dots keep their fractions; unlike the star's points they are not rounded.
-        const double x = cx + std::cos(a) * (r / RingToDistance);
-        const double y = cy + std::sin(a) * (r / RingToDistance);
+        const double x = cx + directions.Cos[n] * (r / RingToDistance);
+        const double y = cy + directions.Sin[n] * (r / RingToDistance);
         s.Canvas.DrawWidth = DotPen;
         s.Canvas.PSet(static_cast<float>(x), static_cast<float>(y), ShadeColour(s));
       }
-      a += DotAngleStep;
       YieldStep(s);
     }
     s.Canvas.DrawWidth = RestPen;

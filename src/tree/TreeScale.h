@@ -24,10 +24,12 @@ inline float Scaled(double constant, double scale) {
 // The nearest 16-bit integer, ties to the even one (10.5 → 10, 11.5 → 12). Values beyond
 // the 16-bit range are held at its ends; no reachable value gets there.
 inline std::int16_t CInt(double value) {
-  double rounded = std::nearbyint(value);
-  if (!(rounded >= -32768.0)) rounded = -32768.0;  // also catches NaN
-  if (rounded > 32767.0) rounded = 32767.0;
-  return static_cast<std::int16_t>(rounded);
+  if (!(value > -32768.5)) return -32768;  // also catches NaN
+  if (value >= 32767.5) return 32767;
+  // Adding and taking away 1.5 · 2^52 leaves the nearest integer, ties to even, in the
+  // default rounding mode: the library's nearbyint without its cost, on every colour.
+  constexpr double Shift = 6755399441055744.0;
+  return static_cast<std::int16_t>((value + Shift) - Shift);
 }
 
 // Red, green and blue are the factors times the shade, each rounded to the nearest
