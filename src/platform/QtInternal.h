@@ -57,6 +57,7 @@ class QtPlatform : public QtPlatformApi {
 
  private:
   [[noreturn]] void Fail(const char* what);
+  void EndOnSignals();
 
   std::unique_ptr<QApplication> App;
   std::string Program;

@@ -1,6 +1,9 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <QDesktopServices>
+#include <QSocketNotifier>
+#include <csignal>
+#include <fcntl.h>
 #include <QScreen>
 #include <QTime>
 #include <QUrl>
@@ -18,6 +21,15 @@ namespace {
 // eighth yield only; the steps between yields take microseconds.
 constexpr auto PumpInterval = std::chrono::microseconds(1000);
 constexpr long YieldsPerClockRead = 8;
+
+// SIGTERM, SIGINT and SIGHUP reach the event loop through a pipe, and end the program
+// there as the End button does.
+int SignalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] ssize_t written = write(SignalPipe[1], &byte, 1);
+}
 
 std::string SessionName() {
   if (const char* d = std::getenv("WAYLAND_DISPLAY"); d && *d && !std::getenv("DISPLAY"))
@@ -40,6 +52,18 @@ QtPlatform::QtPlatform(int& argc, char** argv, std::string program) : Program(st
     TppY = 1440.0 / screen->logicalDotsPerInchY();
   }
   Started = LastPump = std::chrono::steady_clock::now();
+  EndOnSignals();
+}
+
+void QtPlatform::EndOnSignals() {
+  if (pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, App.get());
+  QObject::connect(notifier, &QSocketNotifier::activated, [this] { End(); });
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 QtPlatform::~QtPlatform() = default;

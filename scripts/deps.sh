@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Pinorra needs to build, run and test, when any are missing:
+# with apt-get as root, through sudo otherwise; where neither works it names them and stops.
+set -euo pipefail
+
+PACKAGES=(
+  g++ cmake ninja-build pkg-config        # the toolchain
+  qt6-base-dev libxcb1-dev                # Qt 6 Widgets and the X connection under it
+  libgtest-dev                            # the tests
+  xvfb libx11-dev libxext-dev libxtst-dev # end-to-end tests and the headless run
+  fonts-liberation                        # a metric-compatible stand-in for Arial
+)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -eq 0 ]]; then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  as_root=(sudo)
+else
+  echo "Pinorra needs these Debian packages, and this user cannot install them:" >&2
+  echo "  ${missing[*]}" >&2
+  echo "Install them as root (apt-get install ${missing[*]}) and run this again." >&2
+  exit 1
+fi
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
+  "${missing[@]}"

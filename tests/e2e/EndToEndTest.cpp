@@ -1,0 +1,168 @@
+// The real executables on a real X server (Xvfb), driven as a user drives them.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "X11Session.h"
+#include "shell/WindowShaping.h"
+#include "support/Fixtures.h"
+#include "tree/TreeCommand.h"
+
+#ifndef PINORRA_BIN_DIR
+#error "PINORRA_BIN_DIR names the folder of the built programs"
+#endif
+
+namespace Pinorra {
+namespace {
+
+using namespace std::chrono_literals;
+using X11::Connection;
+using X11::Process;
+using X11::VirtualScreen;
+using X11::WindowInfo;
+
+const std::string Bin = PINORRA_BIN_DIR;
+
+std::map<std::string, std::string> Session(const VirtualScreen& screen) {
+  return {{"DISPLAY", screen.Name()}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}};
+}
+
+// The main window stands alone, shaped, once the splash has gone.
+WindowInfo WaitForTree(Connection& x, Process& program) {
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < until) {
+    auto windows = x.ViewableWindowsOf(program.Pid());
+    if (windows.size() == 1 && windows[0].Width > 400 && x.Shape(windows[0].Id)) return windows[0];
+    std::this_thread::sleep_for(20ms);
+  }
+  ADD_FAILURE() << "the tree did not come up";
+  return {};
+}
+
+// The shape the window must have: the painted tree's pixels that differ from the key.
+std::set<std::pair<int, int>> ExpectedShape(double tpp, int width, int height) {
+  Testing::Program p(tpp, tpp);
+  p.State().YieldWhileDrawing = false;
+  p.Main().Command14_Click();
+  Command8_Click(p.State());
+  std::set<std::pair<int, int>> pixels;
+  const Surface& canvas = p.Canvas();
+  const Colour key = canvas.GetPixel(0, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (canvas.GetPixel(x, y) != key) pixels.insert({x, y});
+  return pixels;
+}
+
+std::set<std::pair<int, int>> Covered(const std::vector<X11::Rectangle>& shape, int width,
+                                      int height) {
+  std::set<std::pair<int, int>> pixels;
+  for (const auto& r : shape)
+    for (int y = std::max(r.Y, 0); y < std::min(r.Y + r.Height, height); ++y)
+      for (int x = std::max(r.X, 0); x < std::min(r.X + r.Width, width); ++x) pixels.insert({x, y});
+  return pixels;
+}
+
+struct DpiCase {
+  int Dpi;
+  double Tpp;
+};
+
+class TreeOnScreen : public ::testing::TestWithParam<DpiCase> {};
+
+TEST_P(TreeOnScreen, ShapedToThePaintedPixelsCentredAndOffTheTaskbar) {
+  VirtualScreen screen;
+  Connection x(screen.Name());
+  if (GetParam().Dpi != 96) x.SetXftDpi(GetParam().Dpi);
+  Process program(Bin + "/Pinorra", Session(screen));
+  WindowInfo tree = WaitForTree(x, program);
+  ASSERT_NE(tree.Id, 0u);
+  // The same pixels on every screen: 517 × 608 of canvas, a window 10 twips smaller.
+  EXPECT_EQ(tree.Width, 516);
+  EXPECT_EQ(tree.Height, GetParam().Dpi == 96 ? 607 : 607);
+  EXPECT_EQ(tree.X, (1280 - tree.Width) / 2);
+  EXPECT_EQ(tree.Y, (1024 - tree.Height) / 2);
+  auto shape = x.Shape(tree.Id);
+  ASSERT_TRUE(shape);
+  EXPECT_EQ(Covered(*shape, tree.Width, tree.Height),
+            ExpectedShape(GetParam().Tpp, tree.Width, tree.Height));
+  auto state = x.NetWmState(tree.Id);
+  EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR"), state.end());
+  EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_SKIP_PAGER"), state.end());
+  EXPECT_TRUE(program.Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, TreeOnScreen,
+                         ::testing::Values(DpiCase{96, 15}, DpiCase{120, 12}),
+                         [](const auto& info) { return "Dpi" + std::to_string(info.param.Dpi); });
+
+TEST(EndToEnd, ASecondCopyEndsWhileTheFirstGoesOn) {
+  VirtualScreen screen;
+  Connection x(screen.Name());
+  Process first(Bin + "/Pinorra", Session(screen));
+  WindowInfo tree = WaitForTree(x, first);
+  Process second(Bin + "/Pinorra", Session(screen));
+  EXPECT_EQ(second.Wait(10s), 0);
+  EXPECT_TRUE(first.Running());
+  auto windows = x.ViewableWindowsOf(first.Pid());
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0].Id, tree.Id);
+}
+
+TEST(EndToEnd, FiveCopiesAtOnceLeaveExactlyOne) {
+  VirtualScreen screen;
+  std::vector<std::unique_ptr<Process>> copies;
+  for (int i = 0; i < 5; ++i)
+    copies.push_back(std::make_unique<Process>(Bin + "/Pinorra", Session(screen)));
+  const auto until = std::chrono::steady_clock::now() + 15s;
+  int ended = 0;
+  while (ended < 4 && std::chrono::steady_clock::now() < until) {
+    ended = 0;
+    for (auto& copy : copies) ended += copy->Wait(0ms) == 0;
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(ended, 4);
+  std::this_thread::sleep_for(1s);  // and the one left stays
+  int running = 0;
+  for (auto& copy : copies) running += copy->Running();
+  EXPECT_EQ(running, 1);
+}
+
+TEST(EndToEnd, ACopyKilledOutrightDoesNotBlockTheNext) {
+  VirtualScreen screen;
+  Connection x(screen.Name());
+  {
+    Process first(Bin + "/Pinorra", Session(screen));
+    WaitForTree(x, first);
+    first.Signal(SIGKILL);
+    EXPECT_EQ(first.Wait(5s), 128 + SIGKILL);
+  }
+  Process next(Bin + "/Pinorra", Session(screen));
+  EXPECT_NE(WaitForTree(x, next).Id, 0u);
+}
+
+TEST(EndToEnd, TheOlderDesktopsBuildStartsToo) {
+  VirtualScreen screen;
+  Connection x(screen.Name());
+  Process program(Bin + "/PinorraWin98_ME_2000", Session(screen));
+  WindowInfo tree = WaitForTree(x, program);
+  EXPECT_EQ(tree.Width, 516);
+}
+
+TEST(EndToEnd, TermAndIntEndItCleanly) {
+  VirtualScreen screen;
+  Connection x(screen.Name());
+  for (int signal : {SIGTERM, SIGINT}) {
+    Process program(Bin + "/Pinorra", Session(screen));
+    WaitForTree(x, program);
+    program.Signal(signal);
+    EXPECT_EQ(program.Wait(5s), 0) << signal;
+  }
+}
+
+}  // namespace
+}  // namespace Pinorra

@@ -1,0 +1,265 @@
+// Qt before Xlib: Xlib defines macros that clash with Qt's names.
+#include <QImage>
+
+#include "X11Session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+namespace Pinorra::X11 {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::optional<int> Decode(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return std::nullopt;
+}
+
+}  // namespace
+
+VirtualScreen::VirtualScreen(int width, int height, int dpi) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
+  ServerPid = fork();
+  if (ServerPid == 0) {
+    close(pipeFds[0]);
+    int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    const std::string fd = std::to_string(pipeFds[1]);
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string dpiText = std::to_string(dpi);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-dpi",
+           dpiText.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  std::string number;
+  char c;
+  while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(pipeFds[0]);
+  if (number.empty()) {
+    Stop();
+    throw std::runtime_error("Xvfb did not start (is it installed?)");
+  }
+  DisplayName = ":" + number;
+}
+
+VirtualScreen::~VirtualScreen() { Stop(); }
+
+void VirtualScreen::Stop() {
+  if (ServerPid <= 0) return;
+  kill(ServerPid, SIGTERM);
+  waitpid(ServerPid, nullptr, 0);
+  ServerPid = -1;
+}
+
+Process::Process(const std::string& path, const std::map<std::string, std::string>& environment,
+                 const std::string& stderrFile) {
+  ChildPid = fork();
+  if (ChildPid == 0) {
+    for (const auto& [name, value] : environment) {
+      if (value.empty()) {
+        unsetenv(name.c_str());
+      } else {
+        setenv(name.c_str(), value.c_str(), 1);
+      }
+    }
+    if (!stderrFile.empty()) {
+      int fd = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd >= 0) dup2(fd, 2);
+    }
+    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+}
+
+Process::~Process() {
+  if (Running()) {
+    kill(ChildPid, SIGKILL);
+    Wait(std::chrono::milliseconds(2000));
+  }
+}
+
+std::optional<int> Process::Wait(std::chrono::milliseconds timeout) {
+  if (ExitStatus) return ExitStatus;
+  const auto until = Clock::now() + timeout;
+  do {
+    int status = 0;
+    if (waitpid(ChildPid, &status, WNOHANG) == ChildPid) {
+      ExitStatus = Decode(status);
+      return ExitStatus;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (Clock::now() < until);
+  return std::nullopt;
+}
+
+bool Process::Running() { return !Wait(std::chrono::milliseconds(0)); }
+
+void Process::Signal(int signal) {
+  if (Running()) kill(ChildPid, signal);
+}
+
+Connection::Connection(const std::string& display) {
+  Dpy = XOpenDisplay(display.c_str());
+  if (!Dpy) throw std::runtime_error("cannot open display " + display);
+}
+
+Connection::~Connection() {
+  if (Dpy) XCloseDisplay(Dpy);
+}
+
+std::vector<WindowInfo> Connection::WindowsOf(pid_t pid) {
+  std::vector<WindowInfo> found;
+  const Atom pidAtom = XInternAtom(Dpy, "_NET_WM_PID", False);
+  Window root = DefaultRootWindow(Dpy), parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(Dpy, root, &root, &parent, &children, &count)) return found;
+  for (unsigned int i = 0; i < count; ++i) {
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(Dpy, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &data) != Success ||
+        !data) {
+      continue;
+    }
+    const unsigned long owner = items ? *reinterpret_cast<unsigned long*>(data) : 0;
+    XFree(data);
+    if (static_cast<pid_t>(owner) != pid) continue;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(Dpy, children[i], &attributes)) continue;
+    if (attributes.width <= 1 && attributes.height <= 1) continue;  // Qt's helper windows
+    WindowInfo info;
+    info.Id = children[i];
+    char* name = nullptr;
+    if (XFetchName(Dpy, children[i], &name) && name) {
+      info.Title = name;
+      XFree(name);
+    }
+    info.X = attributes.x;
+    info.Y = attributes.y;
+    info.Width = attributes.width;
+    info.Height = attributes.height;
+    info.Viewable = attributes.map_state == IsViewable;
+    found.push_back(info);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+std::vector<WindowInfo> Connection::ViewableWindowsOf(pid_t pid) {
+  std::vector<WindowInfo> viewable;
+  for (const WindowInfo& w : WindowsOf(pid))
+    if (w.Viewable) viewable.push_back(w);
+  return viewable;
+}
+
+std::vector<WindowInfo> Connection::WaitForViewable(pid_t pid, std::size_t count,
+                                                    std::chrono::milliseconds timeout) {
+  const auto until = Clock::now() + timeout;
+  std::vector<WindowInfo> viewable;
+  do {
+    viewable = ViewableWindowsOf(pid);
+    if (viewable.size() == count) return viewable;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (Clock::now() < until);
+  return viewable;
+}
+
+std::optional<std::vector<Rectangle>> Connection::Shape(unsigned long window) {
+  int boundingShaped = 0, clipShaped = 0, xb, yb, xc, yc;
+  unsigned int wb, hb, wc, hc;
+  XShapeQueryExtents(Dpy, window, &boundingShaped, &xb, &yb, &wb, &hb, &clipShaped, &xc, &yc,
+                     &wc, &hc);
+  if (!boundingShaped) return std::nullopt;
+  int count = 0, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(Dpy, window, ShapeBounding, &count, &ordering);
+  std::vector<Rectangle> shape;
+  for (int i = 0; i < count; ++i)
+    shape.push_back({rects[i].x, rects[i].y, rects[i].width, rects[i].height});
+  if (rects) XFree(rects);
+  return shape;
+}
+
+std::vector<std::string> Connection::NetWmState(unsigned long window) {
+  std::vector<std::string> names;
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(Dpy, window, XInternAtom(Dpy, "_NET_WM_STATE", False), 0, 64, False,
+                         XA_ATOM, &type, &format, &items, &after, &data) != Success ||
+      !data) {
+    return names;
+  }
+  const Atom* atoms = reinterpret_cast<Atom*>(data);
+  for (unsigned long i = 0; i < items; ++i) {
+    char* name = XGetAtomName(Dpy, atoms[i]);
+    names.emplace_back(name);
+    XFree(name);
+  }
+  XFree(data);
+  return names;
+}
+
+void Connection::Click(int x, int y) {
+  XTestFakeMotionEvent(Dpy, -1, x, y, CurrentTime);
+  XSync(Dpy, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  XTestFakeButtonEvent(Dpy, 1, True, CurrentTime);
+  XSync(Dpy, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  XTestFakeButtonEvent(Dpy, 1, False, CurrentTime);
+  XSync(Dpy, False);
+}
+
+std::vector<std::uint32_t> Connection::Screenshot(int& width, int& height) {
+  Window root = DefaultRootWindow(Dpy);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(Dpy, root, &attributes);
+  width = attributes.width;
+  height = attributes.height;
+  XImage* image = XGetImage(Dpy, root, 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      pixels[static_cast<std::size_t>(y) * width + x] =
+          0xFF000000u | static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+  XDestroyImage(image);
+  return pixels;
+}
+
+void Connection::SetXftDpi(int dpi) {
+  const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+  XChangeProperty(Dpy, DefaultRootWindow(Dpy), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                  static_cast<int>(resources.size()));
+  XSync(Dpy, False);
+}
+
+bool SavePng(const std::string& path, const std::vector<std::uint32_t>& pixels, int width,
+             int height) {
+  QImage image(reinterpret_cast<const uchar*>(pixels.data()), width, height, width * 4,
+               QImage::Format_RGB32);
+  return image.save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace Pinorra::X11

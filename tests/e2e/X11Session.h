@@ -1,0 +1,96 @@
+#pragma once
+
+// What the end-to-end tests and the screenshot tool need of a real X server: a virtual
+// screen (Xvfb), the program started as a user starts it, its windows as the server sees
+// them, clicks synthesised through XTest, and the screen read back.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace Pinorra::X11 {
+
+// Xvfb on a free display number; gone with the object.
+class VirtualScreen {
+ public:
+  explicit VirtualScreen(int width = 1280, int height = 1024, int dpi = 96);
+  ~VirtualScreen();
+  VirtualScreen(const VirtualScreen&) = delete;
+  VirtualScreen& operator=(const VirtualScreen&) = delete;
+  const std::string& Name() const { return DisplayName; }
+  pid_t Pid() const { return ServerPid; }
+  void Stop();
+
+ private:
+  pid_t ServerPid = -1;
+  std::string DisplayName;
+};
+
+// A program started with a set environment; killed with the object if still running.
+class Process {
+ public:
+  Process(const std::string& path, const std::map<std::string, std::string>& environment,
+          const std::string& stderrFile = "");
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  pid_t Pid() const { return ChildPid; }
+  // The exit status, or none while it still runs after the wait; a death by signal
+  // counts as 128 + the signal.
+  std::optional<int> Wait(std::chrono::milliseconds timeout);
+  bool Running();
+  void Signal(int signal);
+
+ private:
+  pid_t ChildPid = -1;
+  std::optional<int> ExitStatus;
+};
+
+struct WindowInfo {
+  unsigned long Id = 0;
+  std::string Title;
+  int X = 0, Y = 0, Width = 0, Height = 0;  // on the screen
+  bool Viewable = false;
+};
+
+struct Rectangle {
+  int X, Y, Width, Height;
+};
+
+class Connection {
+ public:
+  explicit Connection(const std::string& display);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  Display* Raw() const { return Dpy; }
+
+  // The top-level windows of a process, by the _NET_WM_PID it set.
+  std::vector<WindowInfo> WindowsOf(pid_t pid);
+  std::vector<WindowInfo> ViewableWindowsOf(pid_t pid);
+  // Waits until the process shows a viewable window with that many of them.
+  std::vector<WindowInfo> WaitForViewable(pid_t pid, std::size_t count,
+                                          std::chrono::milliseconds timeout);
+  // The window's bounding shape in its own coordinates; none when it is not shaped.
+  std::optional<std::vector<Rectangle>> Shape(unsigned long window);
+  std::vector<std::string> NetWmState(unsigned long window);
+  void Click(int x, int y);
+  // The screen as 0xFFRRGGBB pixels, row by row.
+  std::vector<std::uint32_t> Screenshot(int& width, int& height);
+  // The X resource a desktop sets for its DPI (Xft.dpi), as xrdb would.
+  void SetXftDpi(int dpi);
+
+ private:
+  Display* Dpy = nullptr;
+};
+
+bool SavePng(const std::string& path, const std::vector<std::uint32_t>& pixels, int width,
+             int height);
+
+}  // namespace Pinorra::X11

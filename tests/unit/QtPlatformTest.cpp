@@ -1,0 +1,160 @@
+// The real platform on Qt's offscreen platform.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "platform/FormSlot.h"
+#include "platform/QtPlatform.h"
+
+namespace Pinorra {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+QtPlatformApi& Qt() {
+  static int argc = 1;
+  static char name[] = "pinorra_qt_tests";
+  static char* argv[] = {name, nullptr};
+  static std::unique_ptr<QtPlatformApi> platform = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return MakeQtPlatform(argc, argv, "pinorra_qt_tests");
+  }();
+  return *platform;
+}
+
+// Yields as a long handler does, until done or the time is up.
+bool YieldUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 2000ms) {
+  const auto until = Clock::now() + limit;
+  while (!done() && Clock::now() < until) Qt().DoEvents();
+  return done();
+}
+
+TEST(QtPlatform, MeasuresTheOffscreenScreenAt96Dpi) {
+  EXPECT_DOUBLE_EQ(Qt().TwipsPerPixelX(), 15);
+  EXPECT_DOUBLE_EQ(Qt().TwipsPerPixelY(), 15);
+  const double now = Qt().TimeOfDay();
+  EXPECT_GE(now, 0);
+  EXPECT_LT(now, 86400);
+  for (int i = 0; i < 1000; ++i) {
+    const float r = Qt().Rnd();
+    ASSERT_GE(r, 0.0f);
+    ASSERT_LT(r, 1.0f);
+  }
+}
+
+TEST(QtPlatform, TimersTickOnTheEventLoopAndNeverInsideTheirOwnHandler) {
+  auto window = Qt().NewWindow({});
+  Timer& slow = window->AddTimer("Slow", 5);
+  Timer& fast = window->AddTimer("Fast", 5);
+  int slowTicks = 0, fastTicks = 0, nested = 0;
+  bool inSlow = false;
+  slow.OnTimer = [&] {
+    nested += inSlow;
+    ++slowTicks;
+    inSlow = true;
+    const auto until = Clock::now() + 60ms;  // a long handler that keeps yielding
+    while (Clock::now() < until) Qt().DoEvents();
+    inSlow = false;
+  };
+  fast.OnTimer = [&] { ++fastTicks; };
+  const auto start = Clock::now();
+  slow.SetEnabled(true);
+  fast.SetEnabled(true);
+  ASSERT_TRUE(YieldUntil([&] { return slowTicks >= 2; }));
+  EXPECT_GE(Clock::now() - start, 60ms);
+  EXPECT_EQ(nested, 0);
+  EXPECT_GE(fastTicks, 5);  // the other timer ran inside the long handler's yields
+  slow.SetEnabled(false);
+  fast.SetEnabled(false);
+  const int before = fastTicks;
+  std::this_thread::sleep_for(30ms);
+  Qt().DoEvents();
+  YieldUntil([] { return false; }, 30ms);
+  EXPECT_EQ(fastTicks, before);
+}
+
+struct QtProbe {
+  QtProbe(Platform& sys, FormSlot<QtProbe>& slot)
+      : Win(sys.NewWindow({"probe", DesignBackColour, true, 300, 300})),
+        Tick(Win->AddTimer("Tick", 5)),
+        Slot(slot) {}
+  void Form_Load() {}
+  void Unloading() {
+    Tick.SetEnabled(false);
+    Win->SetVisible(false);
+  }
+  std::unique_ptr<Window> Win;
+  Timer& Tick;
+  FormSlot<QtProbe>& Slot;
+};
+
+TEST(QtPlatform, AWindowUnloadedFromItsOwnHandlerIsRebuiltOnNextUse) {
+  FormSlot<QtProbe> slot(Qt(), [&] { return std::make_unique<QtProbe>(Qt(), slot); });
+  int ticks = 0;
+  QtProbe* first = &slot.Get();
+  first->Win->Show();
+  first->Tick.OnTimer = [&] {
+    ++ticks;
+    Qt().DoEvents();
+    slot.Unload();  // its own window, from its own tick
+    first->Win->FormSurface()->PSet(10, 10, 0);  // still alive until the handler returns
+  };
+  first->Tick.SetEnabled(true);
+  ASSERT_TRUE(YieldUntil([&] { return !slot.Loaded(); }));
+  YieldUntil([] { return false; }, 50ms);
+  EXPECT_EQ(ticks, 1);
+  QtProbe& fresh = slot.Get();
+  EXPECT_FALSE(fresh.Tick.Enabled());
+  EXPECT_FALSE(fresh.Win->Visible());
+  slot.Unload();
+}
+
+TEST(QtPlatform, ChangesReachTheScreenOnceAFrame) {
+  auto window = Qt().NewWindow({"view", DesignBackColour, true, 300, 300});
+  window->Show();
+  Surface& surface = *window->FormSurface();
+  surface.PSet(15, 15, RGB(255, 0, 0));
+  EXPECT_TRUE(surface.HasChanges());
+  ASSERT_TRUE(YieldUntil([&] { return !surface.HasChanges(); }, 500ms));
+}
+
+TEST(QtPlatform, EndStopsAtOnceWithStatusZero) {
+  Qt();
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  std::fflush(stdout);
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], 1);
+    auto window = Qt().NewWindow({});
+    Timer& timer = window->AddTimer("After", 1);
+    timer.OnTimer = [] { std::printf("a handler ran after End\n"); };
+    timer.SetEnabled(true);
+    Qt().Dispatch([&] {
+      std::printf("before End\n");
+      Qt().End();
+    });
+    std::printf("after End\n");
+    std::fflush(stdout);
+    _exit(3);
+  }
+  close(out[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(said, "before End\n");
+}
+
+}  // namespace
+}  // namespace Pinorra
