@@ -66,7 +66,10 @@ void QtPlatform::EndOnSignals() {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-QtPlatform::~QtPlatform() = default;
+QtPlatform::~QtPlatform() {
+  // Windows still waiting to be destroyed go while Qt is still here.
+  Bury();
+}
 
 void QtPlatform::DoEvents() {
   if (++Yields % YieldsPerClockRead != 0) return;
