@@ -95,7 +95,7 @@ void Form1::Form_Load() {
   Sys.DoEvents();
 
   State.SceneStartTime = static_cast<float>(Sys.TimeOfDay());
-  State.SceneStartUptime = Sys.Uptime();
+  State.SceneStartUptimeMs = Sys.UptimeMs();
   State.YieldWhileDrawing = true;
   State.SceneMode = "ReDrawTree";
   TimerMain.SetEnabled(true);

@@ -5,7 +5,7 @@ namespace Pinorra {
 
 namespace {
 
-constexpr double SnowAfterSeconds = 21;  // from the start of the painting, strictly after
+constexpr long long SnowAfterMs = 21000;  // from the start of the painting, strictly after
 constexpr int ShortestSnowTick = 10;     // ms
 constexpr int SnowTickSpread = 491;      // intervals of 10 to 500 ms
 constexpr int SnowPen = 2;
@@ -18,7 +18,7 @@ void Form1::TimerMain_Timer() {
     Sys.DoEvents();
     State.SceneMode = "DrawRandSnow";
     State.SceneStartTime = static_cast<float>(Sys.TimeOfDay());
-    State.SceneStartUptime = Sys.Uptime();
+    State.SceneStartUptimeMs = Sys.UptimeMs();
     Command14_Click();
     Sys.DoEvents();
     Command8_Click();
@@ -33,7 +33,7 @@ void Form1::TimerMain_Timer() {
 
   // Elapsed time, not the time of day: the snow keeps falling across midnight.
   if (State.SceneMode != "DrawRandSnow" ||
-      !(Sys.Uptime() - State.SceneStartUptime > SnowAfterSeconds))
+      Sys.UptimeMs() - State.SceneStartUptimeMs <= SnowAfterMs)
     return;
   Surface& canvas = State.Canvas;
   if (!canvas.AutoRedraw) canvas.AutoRedraw = true;

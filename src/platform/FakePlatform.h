@@ -72,7 +72,7 @@ class FakePlatform : public Platform {
   void Randomize() override { ++Randomized; }
   float Rnd() override;
   double TimeOfDay() override;
-  double Uptime() override { return NowMs / 1000.0; }
+  long long UptimeMs() override { return static_cast<long long>(NowMs); }
   double TwipsPerPixelX() const override { return TppX; }
   double TwipsPerPixelY() const override { return TppY; }
   bool PrevInstance() override { return AnotherCopyRuns; }

@@ -26,7 +26,8 @@ class Platform {
   virtual void Randomize() = 0;    // seeds the random source from the clock
   virtual float Rnd() = 0;         // uniform in [0, 1), single precision
   virtual double TimeOfDay() = 0;  // local time in seconds since midnight, with fractions
-  virtual double Uptime() = 0;     // seconds on a clock that never jumps
+  // Milliseconds on a clock that never jumps and runs on across midnight.
+  virtual long long UptimeMs() = 0;
 
   // 1440 divided by the screen's DPI setting on each axis: 15 at 96 DPI.
   virtual double TwipsPerPixelX() const = 0;

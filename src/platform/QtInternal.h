@@ -28,7 +28,7 @@ class QtPlatform : public QtPlatformApi {
   void Randomize() override;
   float Rnd() override;
   double TimeOfDay() override;
-  double Uptime() override;
+  long long UptimeMs() override;
   double TwipsPerPixelX() const override { return TppX; }
   double TwipsPerPixelY() const override { return TppY; }
   bool PrevInstance() override;

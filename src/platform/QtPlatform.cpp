@@ -113,8 +113,10 @@ double QtPlatform::TimeOfDay() {
   return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
 }
 
-double QtPlatform::Uptime() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Started).count();
+long long QtPlatform::UptimeMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               Started)
+      .count();
 }
 
 bool QtPlatform::PrevInstance() {

@@ -43,7 +43,7 @@ struct Form1State {
   std::optional<int> LastAnimChoice;
   std::string SceneMode;
   float SceneStartTime = 0;     // time of day, seconds since midnight
-  double SceneStartUptime = 0;  // the same moment on the clock that runs across midnight
+  long long SceneStartUptimeMs = 0;  // the same moment, on the clock that runs across midnight
   float TopX = 0;               // the tree top on the canvas
   float TopY = 0;
   std::array<float, 151> SnowX{};

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include "anim/TreeAnimation.h"
+#include "support/Fixtures.h"
+#include "tree/TreeScale.h"
+
+namespace Pinorra {
+namespace {
+
+using Kind = SurfaceOp::Kind;
+using Testing::Program;
+using Testing::Recording;
+
+constexpr long Baubles = 5130;      // circles
+constexpr long BranchStars = 18140; // lines
+constexpr std::size_t Halo = 890;   // dots
+
+// The random number that gives choice c, and the one that gives a bright shade.
+float ChoiceOf(int c) { return (c - 0.5f) / 10; }
+float BrightShadeOf(int shade) { return (shade - 155 + 0.5f) / 46; }
+
+struct TickResult {
+  bool Baubles, BranchStars, Repaint, RepaintBaubles;
+};
+
+struct Animation {
+  explicit Animation(BuildVariant variant = BuildVariant::Pinorra)
+      : P(15, 15, variant), Variant(variant) {
+    P.Sys.Advance(10);
+    P.Main().TimerAnimTree.SetEnabled(false);
+    P.Main().TimerMain.SetEnabled(false);
+    P.Canvas().Recorder = &Rec;
+  }
+  // One tick, with the random numbers that make choice c (and a bright shade when a rest
+  // phase ends).
+  TickResult Tick(int c, int brightShade = 170) {
+    Rec.Ops.clear();
+    P.Sys.Script({0.5f, ChoiceOf(c), BrightShadeOf(brightShade)});
+    P.Sys.Fire([this] { TimerAnimTree_Timer(P.State(), Variant); });
+    // The tick's own decorations come before its halo's first dot; a repaint of the tree
+    // comes after its halo's last one.
+    std::vector<std::size_t> dots;
+    for (std::size_t i = 0; i < Rec.Ops.size(); ++i)
+      if (Rec.Ops[i].What == Kind::PSet) dots.push_back(i);
+    EXPECT_TRUE(dots.size() == Halo || dots.size() == 2 * Halo) << dots.size();
+    auto count = [&](std::size_t from, std::size_t to, bool circles) {
+      long n = 0;
+      for (std::size_t i = from; i < to && i < Rec.Ops.size(); ++i)
+        n += circles ? Rec.Ops[i].What == Kind::Circle : Rec.Ops[i].What != Kind::Circle;
+      return n;
+    };
+    TickResult r{};
+    r.Baubles = count(0, dots.front(), true) == Baubles;
+    r.BranchStars = count(0, dots.front(), false) == BranchStars;
+    r.Repaint = dots.size() == 2 * Halo;
+    r.RepaintBaubles = r.Repaint && count(dots[Halo - 1], Rec.Ops.size(), true) == Baubles;
+    return r;
+  }
+  Form1State& S() { return P.State(); }
+  Program P;
+  Recording Rec;
+  BuildVariant Variant;
+};
+
+TEST(TreeAnimation, TheAnimCommandSwitchesTheTimer) {
+  Program p;
+  Timer& t = p.Main().TimerAnimTree;
+  EXPECT_FALSE(t.Enabled());
+  p.Main().Command4_Click();
+  EXPECT_TRUE(t.Enabled());
+  EXPECT_EQ(t.Interval(), 1000);
+  p.Main().Command4_Click();
+  EXPECT_FALSE(t.Enabled());
+}
+
+TEST(TreeAnimation, DecisionTableByChoice) {
+  struct Row {
+    int C;
+    bool Baubles, BranchStars, YieldSet;
+  };
+  for (Row row : {Row{1, false, true, false}, Row{2, true, false, false}, Row{3, true, true, true},
+                  Row{4, true, true, false}, Row{5, true, true, false}, Row{6, false, true, false},
+                  Row{7, true, true, false}, Row{8, true, false, false}, Row{9, true, true, false},
+                  Row{10, true, true, false}}) {
+    Animation a;
+    a.S().YieldWhileDrawing = false;
+    TickResult r = a.Tick(row.C, 170);  // a bright phase with no repaint
+    EXPECT_EQ(r.Baubles, row.Baubles) << row.C;
+    EXPECT_EQ(r.BranchStars, row.BranchStars) << row.C;
+    EXPECT_FALSE(r.Repaint) << row.C;
+    EXPECT_EQ(a.S().YieldWhileDrawing, row.YieldSet) << row.C;
+    EXPECT_DOUBLE_EQ(a.S().DecorShade, 170) << row.C;
+    EXPECT_EQ(a.S().LastAnimChoice, row.C);
+  }
+}
+
+TEST(TreeAnimation, PhaseTableForBothBuilds) {
+  struct Row {
+    const char* Name;
+    bool FromRest;  // the tick ends a rest phase and enters a bright one
+    int Bright;
+    double FillBefore;
+    bool Repaint;
+    double FillAfter;
+    bool NormalRepaint;
+  };
+  const Row rows[] = {{"bright 191", true, 191, 140, true, 180, false},
+                      {"bright 200", true, 200, 180, true, 180, false},
+                      {"bright 190", true, 190, 180, false, 180, false},
+                      {"bright 189 after bright", true, 189, 180, true, 140, true},
+                      {"bright 155 after normal", true, 155, 140, false, 140, false},
+                      {"rest after bright", false, 0, 180, true, 140, true},
+                      {"rest after normal", false, 0, 140, false, 140, false}};
+  for (BuildVariant variant : {BuildVariant::Pinorra, BuildVariant::Win98MeAnd2000}) {
+    for (const Row& row : rows) {
+      Animation a(variant);
+      a.S().FillShade = row.FillBefore;
+      if (!row.FromRest) a.S().DecorShade = 177;  // a bright phase is on
+      a.S().YieldWhileDrawing = true;
+      TickResult r = a.Tick(7, row.Bright);
+      const bool win98 = variant == BuildVariant::Win98MeAnd2000;
+      EXPECT_EQ(r.Repaint, row.Repaint) << row.Name << win98;
+      EXPECT_DOUBLE_EQ(a.S().FillShade, row.FillAfter) << row.Name;
+      EXPECT_TRUE(r.Baubles) << row.Name;
+      if (row.Repaint) {
+        // Only the older desktops' build leaves the baubles out of the normal repaint.
+        EXPECT_EQ(r.RepaintBaubles, !(win98 && row.NormalRepaint)) << row.Name << win98;
+      }
+      EXPECT_DOUBLE_EQ(a.S().DecorShade, row.FromRest ? row.Bright : 120) << row.Name;
+      EXPECT_EQ(a.S().YieldWhileDrawing, row.FromRest) << row.Name;  // a rest phase stops it
+    }
+  }
+}
+
+TEST(TreeAnimation, ChoiceThreeNeverRepaintsTheTree) {
+  Animation bright;
+  bright.S().YieldWhileDrawing = false;
+  TickResult r = bright.Tick(3, 195);
+  EXPECT_FALSE(r.Repaint);
+  EXPECT_TRUE(bright.S().YieldWhileDrawing);
+
+  Animation rest;
+  rest.S().DecorShade = 195;
+  rest.S().FillShade = 180;
+  r = rest.Tick(3);
+  EXPECT_FALSE(r.Repaint);
+  EXPECT_DOUBLE_EQ(rest.S().FillShade, 180);
+  EXPECT_FALSE(rest.S().YieldWhileDrawing);
+}
+
+TEST(TreeAnimation, TheSameChoiceTwiceOnlyReArmsTheTimer) {
+  Animation a;
+  a.Tick(5, 170);
+  const double shade = a.S().DecorShade;
+  a.Rec.Ops.clear();
+  a.P.Sys.Script({0.0f, ChoiceOf(5)});
+  a.P.Sys.Fire([&] { TimerAnimTree_Timer(a.S(), BuildVariant::Pinorra); });
+  EXPECT_TRUE(a.Rec.Ops.empty());
+  EXPECT_DOUBLE_EQ(a.S().DecorShade, shade);
+  EXPECT_EQ(a.S().LastAnimChoice, 5);
+  EXPECT_EQ(a.P.Main().TimerAnimTree.Interval(), 10);
+}
+
+TEST(TreeAnimation, IntervalsFrom10To1000Ms) {
+  for (auto [u, ms] : {std::pair{0.0f, 10}, {0.99999994f, 1000}}) {
+    Animation a;
+    a.P.Sys.Script({u, ChoiceOf(4), BrightShadeOf(170)});
+    a.P.Sys.Fire([&] { TimerAnimTree_Timer(a.S(), BuildVariant::Pinorra); });
+    EXPECT_EQ(a.P.Main().TimerAnimTree.Interval(), ms);
+  }
+}
+
+TEST(TreeAnimation, TheFirstTickEntersABrightPhaseWithYieldsStillOn) {
+  Program p;
+  p.Sys.Advance(10);
+  p.Main().TimerMain.SetEnabled(false);
+  p.Sys.Script({0.5f, ChoiceOf(9), BrightShadeOf(160)});
+  p.Sys.Advance(1000);
+  EXPECT_DOUBLE_EQ(p.State().DecorShade, 160);
+  EXPECT_TRUE(p.State().YieldWhileDrawing);
+  EXPECT_EQ(p.State().LastAnimChoice, 9);
+}
+
+TEST(TreeAnimation, ASnowTickInsideADecorationYieldTakesTheInterruptedShade) {
+  Program p;
+  p.Sys.Advance(10);
+  p.Main().TimerAnimTree.SetEnabled(false);
+  p.Sys.Advance(21000);  // the next main tick snows
+  Recording rec;
+  p.Canvas().Recorder = &rec;
+  double shadeThen = 0;
+  int penThen = 0;
+  long yields = 0;
+  p.Sys.OnYield = [&] {
+    // Deep in the halo (after the baubles and the branch stars): let the snow tick fall due.
+    if (++yields == 1710 + 1 + 10884 + 1 + 50) {
+      shadeThen = p.State().Shade;
+      penThen = p.Canvas().DrawWidth;
+      p.Sys.NowMs += 10;
+    }
+  };
+  p.State().YieldWhileDrawing = true;
+  p.Sys.Script({0.5f, ChoiceOf(4), BrightShadeOf(170)});
+  p.Sys.Fire([&] { TimerAnimTree_Timer(p.State(), BuildVariant::Pinorra); });
+  const auto flakes = rec.Of(Kind::Circle);
+  ASSERT_EQ(flakes.size(), static_cast<std::size_t>(Baubles + 151));
+  EXPECT_EQ(penThen, 3);  // the halo's dots were being drawn
+  const SurfaceOp& flake = flakes.back();
+  EXPECT_EQ(flake.Colour, ShadeColourOf(0.1, 0.9, 0.1, shadeThen));
+  EXPECT_EQ(flake.DrawWidth, 2);
+  EXPECT_EQ(rec.Count(Kind::PSet), static_cast<long>(Halo));
+  for (const SurfaceOp& dot : rec.Of(Kind::PSet)) ASSERT_EQ(dot.DrawWidth, 3);
+}
+
+}  // namespace
+}  // namespace Pinorra
