@@ -6,8 +6,8 @@ namespace Pinorra {
 namespace {
 
 constexpr long long SnowAfterMs = 21000;  // from the start of the painting, strictly after
-constexpr int ShortestSnowTick = 10;     // ms
-constexpr int SnowTickSpread = 491;      // intervals of 10 to 500 ms
+constexpr int ShortestSnowTick = 10;      // ms
+constexpr int SnowTickSpread = 491;       // intervals of 10 to 500 ms
 constexpr int SnowPen = 2;
 
 }  // namespace
@@ -32,8 +32,7 @@ void Form1::TimerMain_Timer() {
   }
 
   // Elapsed time, not the time of day: the snow keeps falling across midnight.
-  if (State.SceneMode != "DrawRandSnow" ||
-      Sys.UptimeMs() - State.SceneStartUptimeMs <= SnowAfterMs)
+  if (State.SceneMode != "DrawRandSnow" || Sys.UptimeMs() - State.SceneStartUptimeMs <= SnowAfterMs)
     return;
   Surface& canvas = State.Canvas;
   if (!canvas.AutoRedraw) canvas.AutoRedraw = true;

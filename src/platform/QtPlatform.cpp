@@ -1,12 +1,12 @@
+#include <fcntl.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <QDesktopServices>
-#include <QSocketNotifier>
-#include <csignal>
-#include <fcntl.h>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTime>
 #include <QUrl>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -63,7 +63,8 @@ void QtPlatform::EndOnSignals() {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    sigaction(signal, &action, nullptr);
 }
 
 QtPlatform::~QtPlatform() {

@@ -42,9 +42,9 @@ struct Form1State {
   // The animation's previous choice; none compares unequal to every choice.
   std::optional<int> LastAnimChoice;
   std::string SceneMode;
-  float SceneStartTime = 0;     // time of day, seconds since midnight
+  float SceneStartTime = 0;          // time of day, seconds since midnight
   long long SceneStartUptimeMs = 0;  // the same moment, on the clock that runs across midnight
-  float TopX = 0;               // the tree top on the canvas
+  float TopX = 0;                    // the tree top on the canvas
   float TopY = 0;
   std::array<float, 151> SnowX{};
   std::array<float, 151> SnowY{};

@@ -3,7 +3,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -63,7 +66,8 @@ std::set<std::pair<int, int>> Covered(const std::vector<X11::Rectangle>& shape, 
   std::set<std::pair<int, int>> pixels;
   for (const auto& r : shape)
     for (int y = std::max(r.Y, 0); y < std::min(r.Y + r.Height, height); ++y)
-      for (int x = std::max(r.X, 0); x < std::min(r.X + r.Width, width); ++x) pixels.insert({x, y});
+      for (int x = std::max(r.X, 0); x < std::min(r.X + r.Width, width); ++x)
+        pixels.insert({x, y});
   return pixels;
 }
 
@@ -122,13 +126,15 @@ TEST(EndToEnd, FiveCopiesAtOnceLeaveExactlyOne) {
   int ended = 0;
   while (ended < 4 && std::chrono::steady_clock::now() < until) {
     ended = 0;
-    for (auto& copy : copies) ended += copy->Wait(0ms) == 0;
+    for (auto& copy : copies)
+      ended += copy->Wait(0ms) == 0;
     std::this_thread::sleep_for(20ms);
   }
   EXPECT_EQ(ended, 4);
   std::this_thread::sleep_for(1s);  // and the one left stays
   int running = 0;
-  for (auto& copy : copies) running += copy->Running();
+  for (auto& copy : copies)
+    running += copy->Running();
   EXPECT_EQ(running, 1);
 }
 
@@ -162,6 +168,74 @@ TEST(EndToEnd, TermAndIntEndItCleanly) {
     program.Signal(signal);
     EXPECT_EQ(program.Wait(5s), 0) << signal;
   }
+}
+
+// The About window: 133 × 84 pixels, centred on the screen.
+std::optional<WindowInfo> AboutWindow(Connection& x, Process& program) {
+  for (const WindowInfo& w : x.ViewableWindowsOf(program.Pid()))
+    if (w.Width < 200) return w;
+  return std::nullopt;
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+TEST(EndToEnd, TheAboutWindowOpensOnTheTreeAndItsButtonsWork) {
+  VirtualScreen screen;
+  Connection x(screen.Name());
+  char folder[] = "/tmp/pinorra-handler-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string record = std::string(folder) + "/opened";
+  {
+    std::ofstream handler(std::string(folder) + "/xdg-open");
+    handler << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" >> '" << record << "'\n";
+  }
+  chmod((std::string(folder) + "/xdg-open").c_str(), 0755);
+  auto environment = Session(screen);
+  environment["PATH"] = std::string(folder) + ":" + std::getenv("PATH");
+  Process program(Bin + "/Pinorra", environment);
+  WindowInfo tree = WaitForTree(x, program);
+  ASSERT_NE(tree.Id, 0u);
+  const int baubleX = tree.X + 3850 / 15, baubleY = tree.Y + 7700 / 15;
+
+  x.Click(tree.X + 20, tree.Y + 300);  // beside the tree: outside its shape
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(AboutWindow(x, program));
+
+  x.Click(baubleX, baubleY);
+  ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); }));
+  WindowInfo about = *AboutWindow(x, program);
+  EXPECT_EQ(about.Width, 133);
+  EXPECT_EQ(about.Height, 84);
+  EXPECT_EQ(about.X, (1280 - 133) / 2);
+  ASSERT_TRUE(x.Shape(about.Id));  // rounded corners
+
+  x.Click(about.X + 1142 / 15 + 10, about.Y + 48 / 15 + 10);  // the green Close button
+  EXPECT_TRUE(WaitFor([&] { return !AboutWindow(x, program); }));
+
+  x.Click(baubleX, baubleY);
+  ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); }));
+  about = *AboutWindow(x, program);
+  x.Click(about.X + 66, about.Y + 40);  // the link
+  EXPECT_TRUE(WaitFor([&] { return !AboutWindow(x, program); }));
+  EXPECT_TRUE(WaitFor([&] {
+    std::ifstream in(record);
+    std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return said == "1|https://pinorra.example|";  // one argument: the address
+  }));
+
+  x.Click(baubleX, baubleY);
+  ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); }));
+  about = *AboutWindow(x, program);
+  x.Click(about.X + 1492 / 15 + 10, about.Y + 48 / 15 + 10);  // the red End button
+  EXPECT_EQ(program.Wait(5s), 0);
+  std::system(("rm -rf " + std::string(folder)).c_str());
 }
 
 }  // namespace

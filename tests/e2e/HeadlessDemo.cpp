@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
   const int seconds = argc > 3 ? std::atoi(argv[3]) : 25;
   using namespace Pinorra::X11;
   VirtualScreen screen(1024, 768);
-  Process program(argv[1], {{"DISPLAY", screen.Name()}, {"WAYLAND_DISPLAY", ""},
-                            {"QT_QPA_PLATFORM", "xcb"}});
+  Process program(
+      argv[1], {{"DISPLAY", screen.Name()}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}});
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   if (!program.Running()) {
     std::fprintf(stderr, "Pinorra ended early\n");

@@ -50,7 +50,8 @@ VirtualScreen::VirtualScreen(int width, int height, int dpi) {
   close(pipeFds[1]);
   std::string number;
   char c;
-  while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+  while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
+    number += c;
   close(pipeFds[0]);
   if (number.empty()) {
     Stop();
@@ -59,7 +60,9 @@ VirtualScreen::VirtualScreen(int width, int height, int dpi) {
   DisplayName = ":" + number;
 }
 
-VirtualScreen::~VirtualScreen() { Stop(); }
+VirtualScreen::~VirtualScreen() {
+  Stop();
+}
 
 void VirtualScreen::Stop() {
   if (ServerPid <= 0) return;
@@ -109,7 +112,9 @@ std::optional<int> Process::Wait(std::chrono::milliseconds timeout) {
   return std::nullopt;
 }
 
-bool Process::Running() { return !Wait(std::chrono::milliseconds(0)); }
+bool Process::Running() {
+  return !Wait(std::chrono::milliseconds(0));
+}
 
 void Process::Signal(int signal) {
   if (Running()) kill(ChildPid, signal);
@@ -186,8 +191,8 @@ std::vector<WindowInfo> Connection::WaitForViewable(pid_t pid, std::size_t count
 std::optional<std::vector<Rectangle>> Connection::Shape(unsigned long window) {
   int boundingShaped = 0, clipShaped = 0, xb, yb, xc, yc;
   unsigned int wb, hb, wc, hc;
-  XShapeQueryExtents(Dpy, window, &boundingShaped, &xb, &yb, &wb, &hb, &clipShaped, &xc, &yc,
-                     &wc, &hc);
+  XShapeQueryExtents(Dpy, window, &boundingShaped, &xb, &yb, &wb, &hb, &clipShaped, &xc, &yc, &wc,
+                     &hc);
   if (!boundingShaped) return std::nullopt;
   int count = 0, ordering = 0;
   XRectangle* rects = XShapeGetRectangles(Dpy, window, ShapeBounding, &count, &ordering);
@@ -249,8 +254,8 @@ std::vector<std::uint32_t> Connection::Screenshot(int& width, int& height) {
 
 void Connection::SetXftDpi(int dpi) {
   const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
-  XChangeProperty(Dpy, DefaultRootWindow(Dpy), XA_RESOURCE_MANAGER, XA_STRING, 8,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+  XChangeProperty(Dpy, DefaultRootWindow(Dpy), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.data()),
                   static_cast<int>(resources.size()));
   XSync(Dpy, False);
 }

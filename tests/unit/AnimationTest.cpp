@@ -11,13 +11,17 @@ using Kind = SurfaceOp::Kind;
 using Testing::Program;
 using Testing::Recording;
 
-constexpr long Baubles = 5130;      // circles
-constexpr long BranchStars = 18140; // lines
-constexpr std::size_t Halo = 890;   // dots
+constexpr long Baubles = 5130;       // circles
+constexpr long BranchStars = 18140;  // lines
+constexpr std::size_t Halo = 890;    // dots
 
 // The random number that gives choice c, and the one that gives a bright shade.
-float ChoiceOf(int c) { return (c - 0.5f) / 10; }
-float BrightShadeOf(int shade) { return (shade - 155 + 0.5f) / 46; }
+float ChoiceOf(int c) {
+  return (c - 0.5f) / 10;
+}
+float BrightShadeOf(int shade) {
+  return (shade - 155 + 0.5f) / 46;
+}
 
 struct TickResult {
   bool Baubles, BranchStars, Repaint, RepaintBaubles;
@@ -209,7 +213,8 @@ TEST(TreeAnimation, ASnowTickInsideADecorationYieldTakesTheInterruptedShade) {
   EXPECT_EQ(flake.Colour, ShadeColourOf(0.1, 0.9, 0.1, shadeThen));
   EXPECT_EQ(flake.DrawWidth, 2);
   EXPECT_EQ(rec.Count(Kind::PSet), static_cast<long>(Halo));
-  for (const SurfaceOp& dot : rec.Of(Kind::PSet)) ASSERT_EQ(dot.DrawWidth, 3);
+  for (const SurfaceOp& dot : rec.Of(Kind::PSet))
+    ASSERT_EQ(dot.DrawWidth, 3);
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ QtPlatformApi& Qt() {
 // Yields as a long handler does, until done or the time is up.
 bool YieldUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 2000ms) {
   const auto until = Clock::now() + limit;
-  while (!done() && Clock::now() < until) Qt().DoEvents();
+  while (!done() && Clock::now() < until)
+    Qt().DoEvents();
   return done();
 }
 
@@ -59,7 +60,8 @@ TEST(QtPlatform, TimersTickOnTheEventLoopAndNeverInsideTheirOwnHandler) {
     ++slowTicks;
     inSlow = true;
     const auto until = Clock::now() + 60ms;  // a long handler that keeps yielding
-    while (Clock::now() < until) Qt().DoEvents();
+    while (Clock::now() < until)
+      Qt().DoEvents();
     inSlow = false;
   };
   fast.OnTimer = [&] { ++fastTicks; };
@@ -102,7 +104,7 @@ TEST(QtPlatform, AWindowUnloadedFromItsOwnHandlerIsRebuiltOnNextUse) {
   first->Tick.OnTimer = [&] {
     ++ticks;
     Qt().DoEvents();
-    slot.Unload();  // its own window, from its own tick
+    slot.Unload();                               // its own window, from its own tick
     first->Win->FormSurface()->PSet(10, 10, 0);  // still alive until the handler returns
   };
   first->Tick.SetEnabled(true);
@@ -147,7 +149,8 @@ TEST(QtPlatform, EndStopsAtOnceWithStatusZero) {
   close(out[1]);
   std::string said;
   char buffer[256];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, n);
   close(out[0]);
   int status = 0;
   waitpid(child, &status, 0);

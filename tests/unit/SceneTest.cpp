@@ -95,7 +95,8 @@ TEST(SceneSequencer, APenLeftAt3OrAPictureNotKeptIsSetRightBeforeTheFlakes) {
   scene.P.Sys.Advance(10);
   const auto flakes = scene.Rec.Of(Kind::Circle);
   ASSERT_EQ(flakes.size(), 151u);
-  for (const SurfaceOp& f : flakes) ASSERT_EQ(f.DrawWidth, 2);
+  for (const SurfaceOp& f : flakes)
+    ASSERT_EQ(f.DrawWidth, 2);
   EXPECT_TRUE(scene.P.Canvas().AutoRedraw);
 }
 
@@ -119,7 +120,8 @@ TEST(Snowfall, OneScatterDraws151FlakesFrom302RandomNumbers) {
   EXPECT_FLOAT_EQ(flakes[1].X1, 0.5f * 7750 + 50);
   EXPECT_FLOAT_EQ(flakes[150].X1, 0.99999994f * 7750 + 50);
   EXPECT_FLOAT_EQ(s.SnowX[150], 0.99999994f * 7750);
-  for (const SurfaceOp& f : flakes) ASSERT_EQ(f.Colour, RGB(38, 255, 38));  // 38.5 → 38
+  for (const SurfaceOp& f : flakes)
+    ASSERT_EQ(f.Colour, RGB(38, 255, 38));                       // 38.5 → 38
   EXPECT_EQ(scene.P.Canvas().GetPixel(3, 3), RGB(38, 255, 38));  // a dot of the pen
   DrawRandomSnow(s);
   EXPECT_EQ(scene.Rec.Count(Kind::Circle), 302);

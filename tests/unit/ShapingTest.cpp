@@ -13,9 +13,9 @@ constexpr Colour Ink = RGB(200, 10, 10);
 
 // A small canvas in pixels, painted from a picture of '#' and '.'.
 struct Fixture {
-  explicit Fixture(std::vector<std::string> rows)
-      : Canvas(15, 15, Back), Rows(std::move(rows)) {
-    Canvas.SetSizeTwips(static_cast<float>(Rows[0].size() * 15), static_cast<float>(Rows.size() * 15));
+  explicit Fixture(std::vector<std::string> rows) : Canvas(15, 15, Back), Rows(std::move(rows)) {
+    Canvas.SetSizeTwips(static_cast<float>(Rows[0].size() * 15),
+                        static_cast<float>(Rows.size() * 15));
     Canvas.Mode = ScaleMode::Pixels;
     Canvas.DrawWidth = 1;
     for (std::size_t y = 0; y < Rows.size(); ++y)
@@ -111,7 +111,7 @@ TEST(WindowShaping, MeasuresInPixelsOnlyUntilTheFirstYieldIsOver) {
   ASSERT_TRUE(p.MainWindow().Shape());
   EXPECT_TRUE(p.MainWindow().Shape()->Contains(200, 200));
   EXPECT_EQ(p.Sys.Regions.Live(), 0);  // the window owns the region
-  s.Canvas.PSet(15, 15, Ink);  // and the canvas draws in twips as before
+  s.Canvas.PSet(15, 15, Ink);          // and the canvas draws in twips as before
   EXPECT_EQ(s.Canvas.GetPixel(1, 1), Ink);
 }
 
