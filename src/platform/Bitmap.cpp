@@ -20,6 +20,7 @@ void Bitmap::Resize(int width, int height, std::uint32_t fill) {
   Pixels.swap(next);
   W = width;
   H = height;
+  Rows = CircleRows();
   Dirty.Resize(W, H);
   Dirty.MarkAll();
 }
@@ -134,21 +135,40 @@ void Bitmap::SteepLine(int x0, int y0, int x1, int y1, int pen, std::uint32_t pi
   MarkBox(left, y0, right, y1);
 }
 
+const Bitmap::CircleRows& Bitmap::RowsOf(double cy, double r, int pen) {
+  if (cy == Rows.Cy && r == Rows.R && pen == Rows.Pen) return Rows;
+  const double outer = r + pen / 2.0;
+  const double inner = r - pen / 2.0;
+  const double outer2 = outer * outer;
+  const double inner2 = inner > 0 ? inner * inner : 0.0;
+  Rows.Cy = cy;
+  Rows.R = r;
+  Rows.Pen = pen;
+  Rows.Top = std::max(0, FloorToInt(cy - outer - 0.5));
+  Rows.Bottom = std::min(H - 1, CeilToInt(cy + outer - 0.5));
+  Rows.Outer.clear();
+  Rows.Inner.clear();
+  for (int y = Rows.Top; y <= Rows.Bottom; ++y) {
+    const double dy = y + 0.5 - cy;
+    const double dy2 = dy * dy;
+    Rows.Outer.push_back(dy2 < outer2 ? std::sqrt(outer2 - dy2) : -1.0);
+    Rows.Inner.push_back(dy2 < inner2 ? std::sqrt(inner2 - dy2) : -1.0);
+  }
+  return Rows;
+}
+
 void Bitmap::Circle(double cx, double cy, double r, int pen, std::uint32_t pixel) {
   if (pen < 1) pen = 1;
   if (r < 1.0) {
     Dot(FloorToInt(cx), FloorToInt(cy), pen, pixel);
     return;
   }
+  const CircleRows& rows = RowsOf(cy, r, pen);
+  if (rows.Top > rows.Bottom) return;
   const double outer = r + pen / 2.0;
-  const double inner = r - pen / 2.0;
-  const double outer2 = outer * outer;
-  const double inner2 = inner > 0 ? inner * inner : 0.0;
-  const int top = std::max(0, FloorToInt(cy - outer - 0.5));
-  const int bottom = std::min(H - 1, CeilToInt(cy + outer - 0.5));
   const int leftmost = FloorToInt(cx - outer - 0.5) + 1;
   const int rightmost = CeilToInt(cx + outer - 0.5) - 1;
-  const bool inside = Inside(leftmost, top, rightmost, bottom);
+  const bool inside = Inside(leftmost, rows.Top, rightmost, rows.Bottom);
   auto span = [&](int y, int x0, int x1) {
     if (!inside) {
       FillSpan(y, x0, x1, pixel);
@@ -156,19 +176,17 @@ void Bitmap::Circle(double cx, double cy, double r, int pen, std::uint32_t pixel
       Store(&Pixels[Index(x0, y)], x1 - x0 + 1, pixel);
     }
   };
-  for (int y = top; y <= bottom; ++y) {
-    const double dy = y + 0.5 - cy;
-    const double dy2 = dy * dy;
-    if (dy2 >= outer2) continue;
-    const double xo = std::sqrt(outer2 - dy2);
+  for (int y = rows.Top; y <= rows.Bottom; ++y) {
+    const double xo = rows.Outer[static_cast<std::size_t>(y - rows.Top)];
+    if (xo < 0) continue;
     // Pixel x is inside when its centre x + 0.5 lies strictly within cx ± xo.
     const int left = FloorToInt(cx - xo - 0.5) + 1;
     const int right = CeilToInt(cx + xo - 0.5) - 1;
-    if (dy2 >= inner2) {
+    const double xi = rows.Inner[static_cast<std::size_t>(y - rows.Top)];
+    if (xi < 0) {
       span(y, left, right);
       continue;
     }
-    const double xi = std::sqrt(inner2 - dy2);
     const int holeLeft = FloorToInt(cx - xi - 0.5) + 1;
     const int holeRight = CeilToInt(cx + xi - 0.5) - 1;
     if (holeLeft > holeRight) {
@@ -178,7 +196,7 @@ void Bitmap::Circle(double cx, double cy, double r, int pen, std::uint32_t pixel
     span(y, left, std::min(right, holeLeft - 1));
     span(y, std::max(left, holeRight + 1), right);
   }
-  if (inside && top <= bottom) MarkBox(leftmost, top, rightmost, bottom);
+  if (inside) MarkBox(leftmost, rows.Top, rightmost, rows.Bottom);
 }
 
 int Bitmap::SkipEqual(const std::uint32_t* row, int x, int end, std::uint32_t key) {

@@ -99,6 +99,20 @@ class Bitmap {
     Dirty.MarkSpan(y1, x0, x1);
   }
   void SteepLine(int x0, int y0, int x1, int y1, int pen, std::uint32_t pixel);
+
+  // The rows of the last circle's outline, which depend on its y, radius and pen but not
+  // on its x: the three baubles of a ring share them.
+  struct CircleRows {
+    double Cy = -1e300;
+    double R = -1e300;
+    int Pen = 0;
+    int Top = 0;
+    int Bottom = -1;
+    std::vector<double> Outer;  // half widths a row; below zero: the row is empty
+    std::vector<double> Inner;  // half widths of the hole; below zero: none
+  };
+  const CircleRows& RowsOf(double cy, double r, int pen);
+  CircleRows Rows;
   void ShallowLine(int x0, int y0, int x1, int y1, int pen, std::uint32_t pixel);
   std::size_t Index(int x, int y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(W) + static_cast<std::size_t>(x);
