@@ -27,7 +27,6 @@ void FakeWindow::SetVisible(bool visible) {
     EverShown = true;
     CentreOnScreen();
   }
-  if (visible && !IsVisible) ShownAtYield = Sys.Yields;
   IsVisible = visible;
 }
 

@@ -46,9 +46,8 @@ class FakeWindow : public Window {
                               const std::string& toolTip) override;
 
   bool Centred = false;
-  int FrontCount = 0;      // how often it was brought to the front
-  int ShapeCount = 0;      // how often it was given a shape
-  long ShownAtYield = -1;  // the yield count when it was last made visible
+  int FrontCount = 0;  // how often it was brought to the front
+  int ShapeCount = 0;  // how often it was given a shape
 
  protected:
   void SyncSize() override {}

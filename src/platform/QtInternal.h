@@ -50,7 +50,6 @@ class QtPlatform : public QtPlatformApi {
   // Sends what Qt has queued for the X server now, rather than when the loop next idles.
   void Flush();
   bool OnX11() const { return X11; }
-  long YieldCount() const { return Yields; }
 
  protected:
   void BuryLater() override;
