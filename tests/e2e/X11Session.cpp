@@ -10,6 +10,7 @@
 #include <X11/extensions/shape.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,17 @@ namespace Pinorra::X11 {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Windows come and go while a test walks them: a request on one that just went fails, and the
+// call says so. Xlib's default handler would end the whole test process instead.
+int IgnoreXErrors(Display*, XErrorEvent*) {
+  return 0;
+}
+
+// A child of a test dies with it, so that nothing is left holding the test runner's output.
+void DieWithParent() {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
 
 std::optional<int> Decode(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -36,6 +48,7 @@ VirtualScreen::VirtualScreen(int width, int height, int dpi) {
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
   ServerPid = fork();
   if (ServerPid == 0) {
+    DieWithParent();
     close(pipeFds[0]);
     int devnull = open("/dev/null", O_RDWR);
     dup2(devnull, 1);
@@ -75,6 +88,7 @@ Process::Process(const std::string& path, const std::map<std::string, std::strin
                  const std::string& stderrFile) {
   ChildPid = fork();
   if (ChildPid == 0) {
+    DieWithParent();
     for (const auto& [name, value] : environment) {
       if (value.empty()) {
         unsetenv(name.c_str());
@@ -123,6 +137,7 @@ void Process::Signal(int signal) {
 Connection::Connection(const std::string& display) {
   Dpy = XOpenDisplay(display.c_str());
   if (!Dpy) throw std::runtime_error("cannot open display " + display);
+  XSetErrorHandler(IgnoreXErrors);
 }
 
 Connection::~Connection() {
