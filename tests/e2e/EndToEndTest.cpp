@@ -186,6 +186,33 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
   return true;
 }
 
+// What the screen shows inside a window's shape equals the window's own pixels. The window
+// repaints its live view, so the check waits for two equal reads around the screenshot; the
+// pointer, which the screen shows too, moves out of the way.
+bool ScreenShowsWindow(VirtualScreen& screen, Connection& x, const WindowInfo& window) {
+  const auto shape = x.Shape(window.Id);
+  if (!shape) return false;
+  x.MovePointer(0, 0);
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const auto before = x.WindowPixels(window.Id, window.Width, window.Height);
+    int width = 0, height = 0;
+    const auto shown = screen.Screenshot(width, height);
+    if (before != x.WindowPixels(window.Id, window.Width, window.Height)) continue;
+    bool same = !before.empty();
+    for (const X11::Rectangle& r : *shape)
+      for (int y = r.Y; y < r.Y + r.Height; ++y)
+        for (int xx = r.X; xx < r.X + r.Width; ++xx)
+          same = same && shown[static_cast<std::size_t>(window.Y + y) * width + window.X + xx] ==
+                             before[static_cast<std::size_t>(y) * window.Width + xx];
+    return same;
+  }
+  return false;
+}
+
+std::uint32_t PixelOf(const std::vector<std::uint32_t>& pixels, int width, int x, int y) {
+  return pixels[static_cast<std::size_t>(y) * width + x];
+}
+
 TEST(EndToEnd, TheAboutWindowOpensOnTheTreeAndItsButtonsWork) {
   VirtualScreen screen;
   Connection x(screen.Name());
@@ -214,7 +241,21 @@ TEST(EndToEnd, TheAboutWindowOpensOnTheTreeAndItsButtonsWork) {
   EXPECT_EQ(about.Width, 133);
   EXPECT_EQ(about.Height, 84);
   EXPECT_EQ(about.X, (1280 - 133) / 2);
-  ASSERT_TRUE(x.Shape(about.Id));  // rounded corners
+  ASSERT_TRUE(x.Shape(about.Id));      // rounded corners
+  std::this_thread::sleep_for(700ms);  // the live view's first ticks
+  EXPECT_TRUE(ScreenShowsWindow(screen, x, about));
+  {
+    int width = 0, height = 0;
+    const auto shown = screen.Screenshot(width, height);
+    const std::uint32_t end =
+        PixelOf(shown, width, about.X + 1492 / 15 + 10, about.Y + 48 / 15 + 3);
+    const std::uint32_t close =
+        PixelOf(shown, width, about.X + 1142 / 15 + 10, about.Y + 48 / 15 + 10);
+    EXPECT_GT(end >> 16 & 0xFF, 150u) << std::hex << end;  // red End button
+    EXPECT_LT(end >> 8 & 0xFF, 80u) << std::hex << end;
+    EXPECT_GT(close >> 8 & 0xFF, 120u) << std::hex << close;  // green Close button
+    EXPECT_LT(close >> 16 & 0xFF, 100u) << std::hex << close;
+  }
 
   x.Click(about.X + 1142 / 15 + 10, about.Y + 48 / 15 + 10);  // the green Close button
   EXPECT_TRUE(WaitFor([&] { return !AboutWindow(x, program); }));

@@ -24,9 +24,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Pinorra ended early\n");
     return 1;
   }
-  Connection x(screen.Name());
+  Connection(screen.Name()).MovePointer(0, 0);  // the screen shows the pointer too
   int width = 0, height = 0;
-  auto pixels = x.Screenshot(width, height);
+  auto pixels = screen.Screenshot(width, height);
   if (!SavePng(argv[2], pixels, width, height)) {
     std::fprintf(stderr, "could not write %s\n", argv[2]);
     return 1;

@@ -14,7 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -44,6 +47,9 @@ std::optional<int> Decode(int status) {
 }  // namespace
 
 VirtualScreen::VirtualScreen(int width, int height, int dpi) {
+  char folder[] = "/tmp/pinorra-screen-XXXXXX";
+  if (!mkdtemp(folder)) throw std::runtime_error("mkdtemp");
+  FramebufferFolder = folder;
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
   ServerPid = fork();
@@ -57,7 +63,8 @@ VirtualScreen::VirtualScreen(int width, int height, int dpi) {
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     const std::string dpiText = std::to_string(dpi);
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-dpi",
-           dpiText.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+           dpiText.c_str(), "-fbdir", FramebufferFolder.c_str(), "-nolisten", "tcp", "-noreset",
+           static_cast<char*>(nullptr));
     _exit(127);
   }
   close(pipeFds[1]);
@@ -78,10 +85,53 @@ VirtualScreen::~VirtualScreen() {
 }
 
 void VirtualScreen::Stop() {
-  if (ServerPid <= 0) return;
-  kill(ServerPid, SIGTERM);
-  waitpid(ServerPid, nullptr, 0);
-  ServerPid = -1;
+  if (ServerPid > 0) {
+    kill(ServerPid, SIGTERM);
+    waitpid(ServerPid, nullptr, 0);
+    ServerPid = -1;
+  }
+  if (!FramebufferFolder.empty()) {
+    std::remove((FramebufferFolder + "/Xvfb_screen0").c_str());
+    rmdir(FramebufferFolder.c_str());
+    FramebufferFolder.clear();
+  }
+}
+
+namespace {
+
+std::uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+}  // namespace
+
+// Xvfb keeps its screen as an XWD dump: a big-endian header, the colour map, then the rows.
+std::vector<std::uint32_t> VirtualScreen::Screenshot(int& width, int& height) const {
+  std::ifstream in(FramebufferFolder + "/Xvfb_screen0", std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (file.size() < 100) throw std::runtime_error("no framebuffer file");
+  const std::uint32_t headerSize = BigEndian32(file, 0);
+  width = static_cast<int>(BigEndian32(file, 16));
+  height = static_cast<int>(BigEndian32(file, 20));
+  const bool leastFirst = BigEndian32(file, 28) == 0;
+  const std::uint32_t bitsPerPixel = BigEndian32(file, 44);
+  const std::uint32_t bytesPerLine = BigEndian32(file, 48);
+  const std::uint32_t colours = BigEndian32(file, 76);
+  const std::size_t start = headerSize + std::size_t{colours} * 12;
+  if (bitsPerPixel != 32 || file.size() < start + std::size_t{bytesPerLine} * height)
+    throw std::runtime_error("unexpected framebuffer layout");
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::size_t at = start + std::size_t{bytesPerLine} * y + std::size_t{4} * x;
+      std::uint32_t value = BigEndian32(file, at);
+      if (leastFirst) value = __builtin_bswap32(value);
+      pixels[static_cast<std::size_t>(y) * width + x] = 0xFF000000u | (value & 0xFFFFFF);
+    }
+  return pixels;
 }
 
 Process::Process(const std::string& path, const std::map<std::string, std::string>& environment,
@@ -239,9 +289,13 @@ std::vector<std::string> Connection::NetWmState(unsigned long window) {
   return names;
 }
 
-void Connection::Click(int x, int y) {
+void Connection::MovePointer(int x, int y) {
   XTestFakeMotionEvent(Dpy, -1, x, y, CurrentTime);
   XSync(Dpy, False);
+}
+
+void Connection::Click(int x, int y) {
+  MovePointer(x, y);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   XTestFakeButtonEvent(Dpy, 1, True, CurrentTime);
   XSync(Dpy, False);
@@ -250,14 +304,10 @@ void Connection::Click(int x, int y) {
   XSync(Dpy, False);
 }
 
-std::vector<std::uint32_t> Connection::Screenshot(int& width, int& height) {
-  Window root = DefaultRootWindow(Dpy);
-  XWindowAttributes attributes;
-  XGetWindowAttributes(Dpy, root, &attributes);
-  width = attributes.width;
-  height = attributes.height;
-  XImage* image = XGetImage(Dpy, root, 0, 0, static_cast<unsigned>(width),
+std::vector<std::uint32_t> Connection::WindowPixels(unsigned long window, int width, int height) {
+  XImage* image = XGetImage(Dpy, window, 0, 0, static_cast<unsigned>(width),
                             static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return {};
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)

@@ -16,7 +16,8 @@ typedef struct _XDisplay Display;
 
 namespace Pinorra::X11 {
 
-// Xvfb on a free display number; gone with the object.
+// Xvfb on a free display number; gone with the object. Its framebuffer lies in a file, so
+// that a screenshot reads what a monitor would show.
 class VirtualScreen {
  public:
   explicit VirtualScreen(int width = 1280, int height = 1024, int dpi = 96);
@@ -26,10 +27,15 @@ class VirtualScreen {
   const std::string& Name() const { return DisplayName; }
   pid_t Pid() const { return ServerPid; }
   void Stop();
+  // The screen as 0xFFRRGGBB pixels, row by row, from the framebuffer itself. Reading the
+  // root window back (GetImage) is not the same: on Xvfb it returned black for a window
+  // mapped wholly inside another window of the same client while the screen showed it.
+  std::vector<std::uint32_t> Screenshot(int& width, int& height) const;
 
  private:
   pid_t ServerPid = -1;
   std::string DisplayName;
+  std::string FramebufferFolder;
 };
 
 // A program started with a set environment; killed with the object if still running.
@@ -80,9 +86,10 @@ class Connection {
   // The window's bounding shape in its own coordinates; none when it is not shaped.
   std::optional<std::vector<Rectangle>> Shape(unsigned long window);
   std::vector<std::string> NetWmState(unsigned long window);
+  void MovePointer(int x, int y);
   void Click(int x, int y);
-  // The screen as 0xFFRRGGBB pixels, row by row.
-  std::vector<std::uint32_t> Screenshot(int& width, int& height);
+  // One window's own pixels as the server returns them (GetImage), 0xFFRRGGBB.
+  std::vector<std::uint32_t> WindowPixels(unsigned long window, int width, int height);
   // The X resource a desktop sets for its DPI (Xft.dpi), as xrdb would.
   void SetXftDpi(int dpi);
 
