@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
     TimerAnimTree_Timer(f, BuildVariant::Pinorra);
   });
   Print("anim_tick_ms", animTick, "ms");
+  Print("anim_kept_spans", static_cast<double>(f.Canvas.Batch().KeptSpans()), "spans");
   (void)sink;
   return 0;
 }

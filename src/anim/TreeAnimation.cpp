@@ -24,13 +24,28 @@ int Whole(double value) {
   return static_cast<int>(std::floor(value));
 }
 
+// A pass that does not yield lets nothing look at the canvas before it ends, so its strokes
+// land together, and a pass that repeats an earlier one's geometry costs only the colours.
+template <typename Drawing>
+void Pass(Form1State& s, Drawing draw) {
+  if (s.YieldWhileDrawing) {
+    draw();
+    return;
+  }
+  s.Canvas.BeginBatch();
+  draw();
+  s.Canvas.EndBatch();
+}
+
 void RepaintTree(Form1State& s, bool withBaubles) {
-  DrawTreeBase(s);
-  DrawTreeBody(s);
-  if (withBaubles) DrawBaubles(s);
-  DrawBranchStars(s);
-  DrawStarHalo(s);
-  DrawTopStar(s);
+  Pass(s, [&] {
+    DrawTreeBase(s);
+    DrawTreeBody(s);
+    if (withBaubles) DrawBaubles(s);
+    DrawBranchStars(s);
+    DrawStarHalo(s);
+    DrawTopStar(s);
+  });
 }
 
 }  // namespace
@@ -52,12 +67,14 @@ void TimerAnimTree_Timer(Form1State& s, BuildVariant variant) {
     s.YieldWhileDrawing = false;
   }
 
-  if (c != 1 && c != 6) DrawBaubles(s);
+  if (c != 1 && c != 6) Pass(s, [&] { DrawBaubles(s); });
   s.Sys.DoEvents();
-  if (c != 2 && c != 8) DrawBranchStars(s);
+  if (c != 2 && c != 8) Pass(s, [&] { DrawBranchStars(s); });
   s.Sys.DoEvents();
-  DrawStarHalo(s);
-  DrawTopStar(s);
+  Pass(s, [&] {
+    DrawStarHalo(s);
+    DrawTopStar(s);
+  });
   s.Sys.DoEvents();
 
   // Read afresh: a tick nested in one of the yields may have moved the shades.

@@ -1,6 +1,9 @@
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <cstring>
 
 #include "QtInternal.h"
 
@@ -42,8 +45,13 @@ void SurfaceView::Present() {
   if (changed.empty() || !isVisible()) return;
   std::vector<QRect> rects;
   rects.reserve(changed.size());
-  for (const Rect& r : changed)
-    rects.emplace_back(r.Left, r.Top, r.Width(), r.Height());
+  // What lies wholly outside the window's shape is never seen (snow on the background).
+  const QRegion shape = window()->mask().translated(-mapTo(window(), QPoint(0, 0)));
+  for (const Rect& r : changed) {
+    const QRect rect(r.Left, r.Top, r.Width(), r.Height());
+    if (shape.isEmpty() || shape.intersects(rect)) rects.push_back(rect);
+  }
+  if (rects.empty()) return;
   QRegion region;
   region.setRects(rects.data(), static_cast<int>(rects.size()));
   update(region);
@@ -52,6 +60,24 @@ void SurfaceView::Present() {
 void SurfaceView::paintEvent(QPaintEvent* event) {
   if (!Shown) return;
   const Bitmap& image = Shown->Image();
+  // Opaque 32-bit pixels go straight into the window's backing image, row by row: a
+  // painter would build clip spans for every row of a region of many small rectangles.
+  auto* target = dynamic_cast<QImage*>(backingStore() ? backingStore()->paintDevice() : nullptr);
+  const QPoint offset = mapTo(window(), QPoint(0, 0));
+  if (target && target->devicePixelRatio() == 1.0 &&
+      (target->format() == QImage::Format_RGB32 ||
+       target->format() == QImage::Format_ARGB32_Premultiplied ||
+       target->format() == QImage::Format_ARGB32)) {
+    const QRect bounds = QRect(QPoint(0, 0), target->size()).translated(-offset) &
+                         QRect(0, 0, image.Width(), image.Height());
+    for (const QRect& area : event->region()) {
+      const QRect r = area & bounds;
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(target->scanLine(y + offset.y()) + 4 * (r.left() + offset.x()),
+                    image.Row(y) + r.left(), 4 * static_cast<std::size_t>(r.width()));
+    }
+    return;
+  }
   const QImage view(reinterpret_cast<const uchar*>(image.Data()), image.Width(), image.Height(),
                     image.Width() * 4, QImage::Format_RGB32);
   QPainter painter(this);

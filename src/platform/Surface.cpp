@@ -17,6 +17,7 @@ Surface::Surface(double twipsPerPixelX, double twipsPerPixelY, Colour backColour
     : TppX(twipsPerPixelX), TppY(twipsPerPixelY), Back(backColour) {}
 
 void Surface::SetSizeTwips(float width, float height) {
+  Land();
   WidthTwips = width;
   HeightTwips = height;
   Pixels.Resize(WholePixels(width, TppX), WholePixels(height, TppY), ToPixel(Back));
@@ -45,6 +46,7 @@ void Surface::Record(SurfaceOp::Kind what, float x1, float y1, float x2, float y
 
 void Surface::Cls() {
   Record(SurfaceOp::Kind::Cls, 0, 0, 0, 0, 0, Back);
+  Land();
   Pixels.Fill(ToPixel(Back));
   CurrentX = 0;
   CurrentY = 0;
@@ -53,7 +55,10 @@ void Surface::Cls() {
 
 void Surface::Line(float x1, float y1, float x2, float y2, Colour colour) {
   Record(SurfaceOp::Kind::Line, x1, y1, x2, y2, 0, colour);
-  Pixels.Line(PixelX(x1), PixelY(y1), PixelX(x2), PixelY(y2), DrawWidth, ToPixel(colour));
+  const int px1 = PixelX(x1), py1 = PixelY(y1), px2 = PixelX(x2), py2 = PixelY(y2);
+  const std::uint32_t pixel = ToPixel(colour);
+  Stroke([&] { return Pending.Line(px1, py1, px2, py2, DrawWidth, pixel); },
+         [&] { Pixels.Line(px1, py1, px2, py2, DrawWidth, pixel); });
   CurrentX = x2;
   CurrentY = y2;
   Announce();
@@ -61,8 +66,10 @@ void Surface::Line(float x1, float y1, float x2, float y2, Colour colour) {
 
 void Surface::LineTo(float x2, float y2, Colour colour) {
   Record(SurfaceOp::Kind::LineContinued, CurrentX, CurrentY, x2, y2, 0, colour);
-  Pixels.Line(PixelX(CurrentX), PixelY(CurrentY), PixelX(x2), PixelY(y2), DrawWidth,
-              ToPixel(colour));
+  const int px1 = PixelX(CurrentX), py1 = PixelY(CurrentY), px2 = PixelX(x2), py2 = PixelY(y2);
+  const std::uint32_t pixel = ToPixel(colour);
+  Stroke([&] { return Pending.Line(px1, py1, px2, py2, DrawWidth, pixel); },
+         [&] { Pixels.Line(px1, py1, px2, py2, DrawWidth, pixel); });
   CurrentX = x2;
   CurrentY = y2;
   Announce();
@@ -71,7 +78,10 @@ void Surface::LineTo(float x2, float y2, Colour colour) {
 void Surface::Circle(float x, float y, float radius, Colour colour) {
   Record(SurfaceOp::Kind::Circle, x, y, 0, 0, radius, colour);
   // The radius is measured along x, as a twip surface does.
-  Pixels.Circle(x / UnitX(), y / UnitY(), radius / UnitX(), DrawWidth, ToPixel(colour));
+  const double cx = x / UnitX(), cy = y / UnitY(), r = radius / UnitX();
+  const std::uint32_t pixel = ToPixel(colour);
+  Stroke([&] { return Pending.Circle(cx, cy, r, DrawWidth, pixel); },
+         [&] { Pixels.Circle(cx, cy, r, DrawWidth, pixel); });
   CurrentX = x;
   CurrentY = y;
   Announce();
@@ -79,7 +89,10 @@ void Surface::Circle(float x, float y, float radius, Colour colour) {
 
 void Surface::PSet(float x, float y, Colour colour) {
   Record(SurfaceOp::Kind::PSet, x, y, 0, 0, 0, colour);
-  Pixels.Dot(PixelX(x), PixelY(y), DrawWidth, ToPixel(colour));
+  const int px = PixelX(x), py = PixelY(y);
+  const std::uint32_t pixel = ToPixel(colour);
+  Stroke([&] { return Pending.Dot(px, py, DrawWidth, pixel); },
+         [&] { Pixels.Dot(px, py, DrawWidth, pixel); });
   CurrentX = x;
   CurrentY = y;
   Announce();
@@ -88,6 +101,7 @@ void Surface::PSet(float x, float y, Colour colour) {
 void Surface::PaintPicture(const Bitmap& picture, float destX, float destY, float sourceX,
                            float sourceY) {
   Record(SurfaceOp::Kind::PaintPicture, destX, destY, sourceX, sourceY, 0, 0);
+  Land();
   Pixels.Blit(picture, WholePixels(sourceX, UnitX()), WholePixels(sourceY, UnitY()),
               WholePixels(destX, UnitX()), WholePixels(destY, UnitY()), picture.Width(),
               picture.Height());
@@ -95,12 +109,21 @@ void Surface::PaintPicture(const Bitmap& picture, float destX, float destY, floa
 }
 
 Colour Surface::GetPixel(int x, int y) const {
+  Land();
   // Outside the image there is no pixel; the caller gets a value no pixel has.
   if (!Pixels.Contains(x, y)) return 0xFFFFFFFFu;
   return FromPixel(Pixels.Pixel(x, y));
 }
 
+void Surface::EndBatch() {
+  if (BatchDepth > 0 && --BatchDepth == 0) {
+    Land();
+    Announce();
+  }
+}
+
 std::vector<Rect> Surface::TakeChanges() {
+  Land();
   Announced = false;
   return Pixels.Dirty.Take();
 }

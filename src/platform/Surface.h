@@ -4,6 +4,7 @@
 
 #include "Bitmap.h"
 #include "Colour.h"
+#include "StrokeBatch.h"
 
 namespace Pinorra {
 
@@ -64,12 +65,24 @@ class Surface {
   double TwipsPerPixelY() const { return TppY; }
 
   // The persistent image ("Image", and what GetPixel reads through "hDC").
-  const Bitmap& Image() const { return Pixels; }
+  const Bitmap& Image() const {
+    Land();
+    return Pixels;
+  }
   Colour GetPixel(int x, int y) const;
+
+  // Between these (they nest), lines, circles and dots land in the image together at the
+  // end, or as soon as anything reads it; for drawing that nothing can interleave with.
+  void BeginBatch() { ++BatchDepth; }
+  void EndBatch();
+  const StrokeBatch& Batch() const { return Pending; }
 
   // For the platform: which parts changed since the screen last took them.
   std::vector<Rect> TakeChanges();
-  bool HasChanges() const { return !Pixels.Dirty.Empty(); }
+  bool HasChanges() const {
+    Land();
+    return !Pixels.Dirty.Empty();
+  }
   SurfaceListener* Listener = nullptr;
   SurfaceRecorder* Recorder = nullptr;
 
@@ -80,6 +93,18 @@ class Surface {
   int PixelY(float y) const;
   void Record(SurfaceOp::Kind what, float x1, float y1, float x2, float y2, float radius,
               Colour colour);
+  // Kept in the batch while one is open; otherwise, or when the batch cannot keep it, the
+  // stroke is drawn at once after what the batch holds, so that the order holds.
+  template <typename Keep, typename Draw>
+  void Stroke(Keep keep, Draw draw) {
+    if (BatchDepth > 0 && keep()) return;
+    Land();
+    draw();
+  }
+  // Batched strokes land before the image is read or drawn on otherwise.
+  void Land() const {
+    if (!Pending.Empty()) Pending.DrawInto(Pixels);
+  }
   void Announce() {
     if (Listener && !Announced && !Pixels.Dirty.Empty()) {
       Announced = true;
@@ -93,7 +118,9 @@ class Surface {
   float WidthTwips = 0;
   float HeightTwips = 0;
   bool Announced = false;
-  Bitmap Pixels;
+  int BatchDepth = 0;
+  mutable StrokeBatch Pending;
+  mutable Bitmap Pixels;
 };
 
 }  // namespace Pinorra

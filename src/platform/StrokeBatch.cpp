@@ -1,0 +1,173 @@
+#include "StrokeBatch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace Pinorra {
+
+namespace {
+
+constexpr std::size_t KeptGeometries = 6;  // the animation repeats four or five
+constexpr std::size_t FewestStrokes = 64;  // below this, drawing costs less than keeping
+// Spans keep their places and strokes in 16 bits.
+constexpr int LargestSide = std::numeric_limits<std::uint16_t>::max();
+constexpr std::size_t MostStrokes = std::numeric_limits<std::uint16_t>::max();
+constexpr std::uint64_t Start = 0xcbf29ce484222325ull;
+
+std::uint64_t Mix(std::uint64_t key, std::uint64_t value) {
+  key ^= value + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2);
+  return key * 0x100000001b3ull;
+}
+
+std::uint64_t Bits(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+std::uint64_t Pair(int a, int b) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32 |
+         static_cast<std::uint32_t>(b);
+}
+
+bool Fits(int value) {
+  return value >= std::numeric_limits<std::int16_t>::min() &&
+         value <= std::numeric_limits<std::int16_t>::max();
+}
+
+template <typename T>
+void Put(std::deque<T>& store, std::size_t& used, const T& value) {
+  if (used < store.size())
+    store[used] = value;
+  else
+    store.push_back(value);
+  ++used;
+}
+
+}  // namespace
+
+void StrokeBatch::Add(const Stroke& stroke, std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+  if (Used == 0) Key = Start;
+  Key = Mix(Mix(Mix(Mix(Key, static_cast<std::uint64_t>(stroke.What) << 8 | stroke.Pen), a), b), c);
+  Put(Strokes, Used, stroke);
+}
+
+bool StrokeBatch::Line(int x0, int y0, int x1, int y1, int pen, std::uint32_t pixel) {
+  if (!Fits(x0) || !Fits(y0) || !Fits(x1) || !Fits(y1) || pen > 255) return false;
+  const auto p = static_cast<std::uint8_t>(std::max(pen, 0));
+  Add({pixel, Kind::Line, p, static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
+       static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1)},
+      Pair(x0, y0), Pair(x1, y1), 0);
+  return true;
+}
+
+bool StrokeBatch::Circle(double cx, double cy, double r, int pen, std::uint32_t pixel) {
+  if (pen > 255) return false;
+  const auto place = static_cast<std::uint32_t>(UsedCentres);
+  Put(Centres, UsedCentres, Centre{cx, cy, r});
+  Add({pixel, Kind::Circle, static_cast<std::uint8_t>(std::max(pen, 0)),
+       static_cast<std::int16_t>(place & 0xFFFF), static_cast<std::int16_t>(place >> 16), 0, 0},
+      Bits(cx), Bits(cy), Bits(r));
+  return true;
+}
+
+bool StrokeBatch::Dot(int x, int y, int pen, std::uint32_t pixel) {
+  if (!Fits(x) || !Fits(y) || pen > 255) return false;
+  Add({pixel, Kind::Dot, static_cast<std::uint8_t>(std::max(pen, 0)), static_cast<std::int16_t>(x),
+       static_cast<std::int16_t>(y), 0, 0},
+      Pair(x, y), 0, 0);
+  return true;
+}
+
+void StrokeBatch::Draw(Bitmap& image, const Stroke& stroke, std::uint32_t pixel) const {
+  switch (stroke.What) {
+    case Kind::Line:
+      image.Line(stroke.A, stroke.B, stroke.C, stroke.D, stroke.Pen, pixel);
+      break;
+    case Kind::Circle: {
+      const std::uint32_t place = static_cast<std::uint16_t>(stroke.A) |
+                                  static_cast<std::uint32_t>(static_cast<std::uint16_t>(stroke.B))
+                                      << 16;
+      const Centre& c = Centres[place];
+      image.Circle(c.Cx, c.Cy, c.R, stroke.Pen, pixel);
+      break;
+    }
+    case Kind::Dot:
+      image.Dot(stroke.A, stroke.B, stroke.Pen, pixel);
+      break;
+  }
+}
+
+// Draws every stroke's number instead of its colour on a blank image of the same size;
+// what is left are the spans and which stroke painted each last.
+StrokeBatch::Geometry& StrokeBatch::Learn(const Bitmap& image) {
+  Geometry learnt;
+  learnt.Key = Key;
+  learnt.Strokes = Used;
+  learnt.Width = image.Width();
+  learnt.Height = image.Height();
+  {
+    Bitmap numbers(image.Width(), image.Height(), 0);
+    for (std::size_t i = 0; i < Used; ++i)
+      Draw(numbers, Strokes[i], static_cast<std::uint32_t>(i + 1));
+    // Counted first, so that the spans take their memory once.
+    for (int pass = 0; pass < 2; ++pass) {
+      std::size_t count = 0;
+      for (int y = 0; y < numbers.Height(); ++y) {
+        const std::uint32_t* row = numbers.Row(y);
+        const int end = numbers.Width();
+        for (int x = Bitmap::SkipEqual(row, 0, end, 0); x < end;
+             x = Bitmap::SkipEqual(row, x, end, 0)) {
+          const int from = x;
+          while (x < end && row[x] == row[from])
+            ++x;
+          if (pass == 1)
+            learnt.Spans.push_back({static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(from),
+                                    static_cast<std::uint16_t>(x - from),
+                                    static_cast<std::uint16_t>(row[from] - 1)});
+          ++count;
+        }
+      }
+      if (pass == 0) learnt.Spans.reserve(count);
+    }
+  }
+  if (Kept.size() < KeptGeometries) return Kept.emplace_back(std::move(learnt));
+  Geometry& oldest = *std::min_element(
+      Kept.begin(), Kept.end(), [](const auto& a, const auto& b) { return a.LastUse < b.LastUse; });
+  oldest = std::move(learnt);
+  return oldest;
+}
+
+void StrokeBatch::DrawEach(Bitmap& image) {
+  for (std::size_t i = 0; i < Used; ++i)
+    Draw(image, Strokes[i], Strokes[i].Pixel);
+}
+
+void StrokeBatch::DrawInto(Bitmap& image) {
+  if (Used == 0) return;
+  if (Used < FewestStrokes || Used > MostStrokes || image.Width() > LargestSide ||
+      image.Height() > LargestSide) {
+    DrawEach(image);
+  } else {
+    auto known = std::find_if(Kept.begin(), Kept.end(), [&](const Geometry& g) {
+      return g.Key == Key && g.Strokes == Used && g.Width == image.Width() &&
+             g.Height == image.Height();
+    });
+    Geometry& geometry = known != Kept.end() ? *known : Learn(image);
+    geometry.LastUse = ++Uses;
+    for (const Span& span : geometry.Spans)
+      image.FillSpan(span.Y, span.X, span.X + span.Length - 1, Strokes[span.Stroke].Pixel);
+  }
+  Used = 0;
+  UsedCentres = 0;
+}
+
+std::size_t StrokeBatch::KeptSpans() const {
+  std::size_t spans = 0;
+  for (const Geometry& g : Kept)
+    spans += g.Spans.size();
+  return spans;
+}
+
+}  // namespace Pinorra

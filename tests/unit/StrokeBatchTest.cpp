@@ -1,0 +1,161 @@
+// Batched strokes must leave the image exactly as drawing them one by one does, whether
+// the batch's geometry is new or repeats a kept one in other colours.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/Surface.h"
+#include "support/Fixtures.h"
+#include "tree/Baubles.h"
+#include "tree/StarHalo.h"
+#include "tree/Stars.h"
+#include "tree/TreeCommand.h"
+
+namespace Pinorra {
+namespace {
+
+// Pixels that differ between two images, and changed pixels the screen was not told of.
+struct Comparison {
+  long Differ = 0;
+  long Untold = 0;
+};
+
+Comparison Compare(const Bitmap& a, const Bitmap& b, const Bitmap& before,
+                   const std::vector<Rect>& told) {
+  Comparison c;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      c.Differ += a.Pixel(x, y) != b.Pixel(x, y);
+      if (a.Pixel(x, y) == before.Pixel(x, y)) continue;
+      bool inside = false;
+      for (const Rect& r : told)
+        inside = inside || (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom);
+      c.Untold += !inside;
+    }
+  return c;
+}
+
+// Strokes of every kind and pen, some reaching beyond the image, in colours of one shade.
+void Strokes(Surface& s, std::uint32_t shade) {
+  for (int pen = 1; pen <= 3; ++pen) {
+    s.DrawWidth = pen;
+    for (int i = 0; i < 30; ++i) {
+      const float a = static_cast<float>(i * 37 % 101) * 15;
+      const float b = static_cast<float>(i * 53 % 97) * 15;
+      s.Circle(a, b, static_cast<float>(i * 9 % 40) * 15 + 7, RGB(shade, i, pen));
+      s.Line(a - 300, b, b + 200, a, RGB(i, shade, pen));
+      s.LineTo(a, b + 450, RGB(pen, i, shade));
+      s.PSet(b, a, RGB(shade, shade, i));
+    }
+  }
+}
+
+void Snow(Surface& s, int seed) {
+  s.DrawWidth = 2;
+  for (int i = 0; i < 40; ++i)
+    s.PSet(static_cast<float>((seed * 7 + i * 31) % 90) * 15,
+           static_cast<float>((seed * 3 + i * 17) % 80) * 15, RGB(9, 9, 9));
+}
+
+TEST(StrokeBatch, LandsWhatDrawingStrokeByStrokeDoesWithNewAndRepeatedGeometry) {
+  Surface batched(15, 15, DesignBackColour), direct(15, 15, DesignBackColour);
+  batched.SetSizeTwips(1350, 1200);
+  direct.SetSizeTwips(1350, 1200);
+  batched.TakeChanges();
+  // Shades repeat and alternate, as the animation's do; snow falls between the passes.
+  for (std::uint32_t shade : {120u, 160u, 120u, 200u, 200u, 155u}) {
+    const Bitmap before = batched.Image();
+    batched.BeginBatch();
+    Strokes(batched, shade);
+    batched.EndBatch();
+    Strokes(direct, shade);
+    const Comparison c = Compare(batched.Image(), direct.Image(), before, batched.TakeChanges());
+    EXPECT_EQ(c.Differ, 0) << shade;
+    EXPECT_EQ(c.Untold, 0) << shade;
+    EXPECT_FLOAT_EQ(batched.CurrentX, direct.CurrentX);
+    Snow(batched, static_cast<int>(shade));
+    Snow(direct, static_cast<int>(shade));
+  }
+}
+
+TEST(StrokeBatch, AnythingThatReadsOrClearsTheImageSeesTheStrokesSoFar) {
+  Surface s(15, 15, 0);
+  s.SetSizeTwips(300, 300);
+  s.DrawWidth = 1;
+  s.BeginBatch();
+  s.PSet(30, 30, RGB(1, 2, 3));
+  EXPECT_EQ(s.GetPixel(2, 2), RGB(1, 2, 3));
+  s.PSet(45, 30, RGB(4, 5, 6));
+  EXPECT_EQ(s.Image().Pixel(3, 2), ToPixel(RGB(4, 5, 6)));
+  s.PSet(60, 30, RGB(7, 8, 9));
+  s.Cls();  // what was drawn before the clearing is cleared too
+  EXPECT_EQ(s.GetPixel(4, 2), 0u);
+  s.PSet(75, 30, RGB(1, 1, 1));
+  s.EndBatch();
+  EXPECT_EQ(s.GetPixel(5, 2), RGB(1, 1, 1));
+  EXPECT_TRUE(s.Batch().Empty());
+}
+
+TEST(StrokeBatch, AStrokeItCannotKeepIsDrawnInItsTurn) {
+  Surface s(15, 15, 0);
+  s.SetSizeTwips(300, 300);
+  s.DrawWidth = 1;
+  s.BeginBatch();
+  s.PSet(30, 30, RGB(255, 0, 0));
+  s.Line(-1e6f, 30, 1e6f, 30, RGB(0, 0, 255));  // ends beyond 16-bit pixel places
+  s.PSet(45, 30, RGB(0, 255, 0));
+  s.EndBatch();
+  EXPECT_EQ(s.GetPixel(2, 2), RGB(0, 0, 255));
+  EXPECT_EQ(s.GetPixel(3, 2), RGB(0, 255, 0));
+  EXPECT_EQ(s.GetPixel(4, 2), RGB(0, 0, 255));
+}
+
+TEST(StrokeBatch, AKeptGeometryIsNotReusedOnAnImageOfAnotherSize) {
+  Surface batched(15, 15, 0), direct(15, 15, 0);
+  for (float width : {1350.0f, 900.0f, 1350.0f}) {
+    batched.SetSizeTwips(width, 1200);
+    direct.SetSizeTwips(width, 1200);
+    batched.BeginBatch();
+    Strokes(batched, 150);
+    batched.EndBatch();
+    Strokes(direct, 150);
+    const Bitmap& b = batched.Image();
+    EXPECT_EQ(Compare(b, direct.Image(), b, {}).Differ, 0) << width;
+  }
+}
+
+// The real decoration passes, batched and not, over a canvas with snow on it.
+TEST(StrokeBatch, TheTreesPassesComeOutThePixelsTheyDrawUnbatched) {
+  for (double tpp : {15.0, 12.0}) {
+    Testing::Program a(tpp, tpp), b(tpp, tpp);
+    a.State().YieldWhileDrawing = b.State().YieldWhileDrawing = false;
+    Command8_Click(a.State());
+    Command8_Click(b.State());
+    const std::vector<std::function<void(Form1State&)>> passes = {
+        [](Form1State& s) { DrawBaubles(s); }, [](Form1State& s) { DrawBranchStars(s); },
+        [](Form1State& s) {
+          DrawStarHalo(s);
+          DrawTopStar(s);
+        },
+        [](Form1State& s) { Command8_Click(s); }};  // the whole tree, over what is there
+    int round = 0;
+    for (int shade : {160, 120, 197, 120, 160}) {
+      for (const auto& pass : passes) {
+        a.State().DecorShade = b.State().DecorShade = shade;
+        a.State().FillShade = b.State().FillShade = shade > 190 ? 180 : 140;
+        a.Canvas().BeginBatch();
+        pass(a.State());
+        a.Canvas().EndBatch();
+        pass(b.State());
+        const Bitmap& image = a.Canvas().Image();
+        EXPECT_EQ(Compare(image, b.Canvas().Image(), image, {}).Differ, 0) << tpp << " " << shade;
+        EXPECT_EQ(a.State().Shade, b.State().Shade);
+        Snow(a.Canvas(), ++round);
+        Snow(b.Canvas(), round);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Pinorra
