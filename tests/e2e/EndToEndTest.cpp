@@ -151,6 +151,19 @@ TEST(EndToEnd, ACopyKilledOutrightDoesNotBlockTheNext) {
   EXPECT_NE(WaitForTree(x, next).Id, 0u);
 }
 
+TEST(EndToEnd, TheXServerGoingAwayEndsItWithinASecond) {
+  VirtualScreen screen;
+  Process program(Bin + "/Pinorra", Session(screen));
+  {
+    Connection x(screen.Name());  // closed before the server goes
+    ASSERT_NE(WaitForTree(x, program).Id, 0u);
+  }
+  screen.Stop();
+  const std::optional<int> status = program.Wait(1s);
+  ASSERT_TRUE(status.has_value());  // ended, rather than spinning on a dead connection
+  EXPECT_NE(*status, 0);            // and says that it did not end by choice
+}
+
 TEST(EndToEnd, TheOlderDesktopsBuildStartsToo) {
   VirtualScreen screen;
   Connection x(screen.Name());
