@@ -1,7 +1,8 @@
-#include <QBackingStore>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTransform>
 
 #include <cstring>
 
@@ -43,13 +44,18 @@ void SurfaceView::Present() {
   if (!Shown) return;
   std::vector<Rect> changed = Shown->TakeChanges();
   if (changed.empty() || !isVisible()) return;
-  std::vector<QRect> rects;
-  rects.reserve(changed.size());
-  // What lies wholly outside the window's shape is never seen (snow on the background).
+  // One rectangle a tile row, from its first changed tile to its last: the X server clips
+  // each request to every box of the window's shape that it crosses, so fewer and wider
+  // requests cost it less than many narrow ones.
   const QRegion shape = window()->mask().translated(-mapTo(window(), QPoint(0, 0)));
+  std::vector<QRect> rects;
   for (const Rect& r : changed) {
     const QRect rect(r.Left, r.Top, r.Width(), r.Height());
-    if (shape.isEmpty() || shape.intersects(rect)) rects.push_back(rect);
+    if (!shape.isEmpty() && !shape.intersects(rect)) continue;  // never seen
+    if (!rects.empty() && rects.back().top() == rect.top())
+      rects.back() |= rect;
+    else
+      rects.push_back(rect);
   }
   if (rects.empty()) return;
   QRegion region;
@@ -60,14 +66,17 @@ void SurfaceView::Present() {
 void SurfaceView::paintEvent(QPaintEvent* event) {
   if (!Shown) return;
   const Bitmap& image = Shown->Image();
-  // Opaque 32-bit pixels go straight into the window's backing image, row by row: a
-  // painter would build clip spans for every row of a region of many small rectangles.
-  auto* target = dynamic_cast<QImage*>(backingStore() ? backingStore()->paintDevice() : nullptr);
-  const QPoint offset = mapTo(window(), QPoint(0, 0));
-  if (target && target->devicePixelRatio() == 1.0 &&
+  QPainter painter(this);
+  // Opaque 32-bit pixels go straight into the image being painted (the window's backing
+  // image, or whatever a grab renders into), row by row: a painter would build clip spans
+  // for every row of a region of many small rectangles.
+  auto* target = dynamic_cast<QImage*>(painter.paintEngine()->paintDevice());
+  const QTransform toDevice = painter.deviceTransform();
+  if (target && target->devicePixelRatio() == 1.0 && toDevice.type() <= QTransform::TxTranslate &&
       (target->format() == QImage::Format_RGB32 ||
        target->format() == QImage::Format_ARGB32_Premultiplied ||
        target->format() == QImage::Format_ARGB32)) {
+    const QPoint offset(static_cast<int>(toDevice.dx()), static_cast<int>(toDevice.dy()));
     const QRect bounds = QRect(QPoint(0, 0), target->size()).translated(-offset) &
                          QRect(0, 0, image.Width(), image.Height());
     for (const QRect& area : event->region()) {
@@ -80,7 +89,6 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
   }
   const QImage view(reinterpret_cast<const uchar*>(image.Data()), image.Width(), image.Height(),
                     image.Width() * 4, QImage::Format_RGB32);
-  QPainter painter(this);
   for (const QRect& r : event->region())
     painter.drawImage(r.topLeft(), view, r);
 }

@@ -3,6 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -124,6 +127,15 @@ TEST(QtPlatform, ChangesReachTheScreenOnceAFrame) {
   surface.PSet(15, 15, RGB(255, 0, 0));
   EXPECT_TRUE(surface.HasChanges());
   ASSERT_TRUE(YieldUntil([&] { return !surface.HasChanges(); }, 500ms));
+  // What the window shows, as a grab renders it, is the surface's image.
+  QWidget* shownBy = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->size() == QSize(20, 20)) shownBy = w;
+  ASSERT_NE(shownBy, nullptr);
+  const QImage shown = shownBy->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const Bitmap& image = surface.Image();
+  EXPECT_EQ(shown.pixel(1, 1) & 0xFFFFFF, ToPixel(RGB(255, 0, 0)) & 0xFFFFFF);
+  EXPECT_EQ(shown.pixel(5, 5) & 0xFFFFFF, image.Pixel(5, 5) & 0xFFFFFF);
 }
 
 TEST(QtPlatform, EndStopsAtOnceWithStatusZero) {
