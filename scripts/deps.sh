@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config        # the toolchain
-  qt6-base-dev libxcb1-dev                # Qt 6 Widgets and the X connection under it
+  qt6-base-dev libxcb1-dev libxcb-shape0-dev # Qt 6 Widgets, the X connection and its shapes
   libgtest-dev                            # the tests
   xvfb libx11-dev libxext-dev libxtst-dev # end-to-end tests and the headless run
   fonts-liberation                        # a metric-compatible stand-in for Arial

@@ -6,11 +6,14 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "QtPlatform.h"
 #include "SingleInstanceLock.h"
@@ -89,6 +92,9 @@ class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
   void SurfaceChanged() override;
   void Detach() override;
 
+  // Of a top-level view: the window's shape in its own pixels; empty when it has none.
+  void SetShape(const QRegion& shape);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -100,8 +106,15 @@ class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
  private:
   void Present();
 
+  // Columns [first, end) of the window that its shape touches on a row of this view, or
+  // everything when the window has no shape.
+  std::pair<int, int> ShapeColumns(int top, int bottom) const;
+
   Surface* Shown;
   MouseHandlers* Mouse;
+  // Of a shaped top-level view: the shape's first and past-last column on each row.
+  std::vector<std::pair<int, int>> ShapeRows;
+  bool Shaped = false;
   bool PresentPending = false;
   bool SwallowRelease = false;  // the release that ends a double click is no click
 };

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "QtInternal.h"
@@ -39,19 +41,50 @@ void SurfaceView::SurfaceChanged() {
   QTimer::singleShot(FrameMs, this, [this] { Present(); });
 }
 
+void SurfaceView::SetShape(const QRegion& shape) {
+  Shaped = !shape.isEmpty();
+  ShapeRows.assign(Shaped ? static_cast<std::size_t>(shape.boundingRect().bottom() + 1) : 0,
+                   {0, 0});
+  for (const QRect& r : shape) {
+    for (int y = std::max(r.top(), 0); y <= r.bottom(); ++y) {
+      auto& row = ShapeRows[static_cast<std::size_t>(y)];
+      row = row.first == row.second
+                ? std::pair(r.left(), r.right() + 1)
+                : std::pair(std::min(row.first, r.left()), std::max(row.second, r.right() + 1));
+    }
+  }
+}
+
+std::pair<int, int> SurfaceView::ShapeColumns(int top, int bottom) const {
+  const auto* shaped = dynamic_cast<const SurfaceView*>(window());
+  if (!shaped || !shaped->Shaped) return {INT_MIN, INT_MAX};
+  const QPoint at = mapTo(window(), QPoint(0, 0));
+  const auto& rows = shaped->ShapeRows;
+  int first = INT_MAX, end = INT_MIN;
+  for (int y = std::max(top + at.y(), 0); y <= bottom + at.y() && y < int(rows.size()); ++y) {
+    const auto [from, to] = rows[static_cast<std::size_t>(y)];
+    if (from == to) continue;
+    first = std::min(first, from - at.x());
+    end = std::max(end, to - at.x());
+  }
+  return {first, end};
+}
+
 void SurfaceView::Present() {
   PresentPending = false;
   if (!Shown) return;
   std::vector<Rect> changed = Shown->TakeChanges();
   if (changed.empty() || !isVisible()) return;
-  // One rectangle a tile row, from its first changed tile to its last: the X server clips
-  // each request to every box of the window's shape that it crosses, so fewer and wider
-  // requests cost it less than many narrow ones.
-  const QRegion shape = window()->mask().translated(-mapTo(window(), QPoint(0, 0)));
+  // One rectangle a tile row, from its first changed tile to its last, cut to the columns
+  // the shape reaches there: the X server clips each request to every box of the shape
+  // that it crosses, so few wide requests cost it less than many narrow ones, and what
+  // lies outside the shape is never seen.
   std::vector<QRect> rects;
   for (const Rect& r : changed) {
-    const QRect rect(r.Left, r.Top, r.Width(), r.Height());
-    if (!shape.isEmpty() && !shape.intersects(rect)) continue;  // never seen
+    const auto [first, end] = ShapeColumns(r.Top, r.Bottom - 1);
+    const int left = std::max(r.Left, first), right = std::min(r.Right, end);
+    if (left >= right) continue;
+    const QRect rect(left, r.Top, right - left, r.Height());
     if (!rects.empty() && rects.back().top() == rect.top())
       rects.back() |= rect;
     else

@@ -1,3 +1,4 @@
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -43,6 +44,33 @@ void SkipTaskbarAndPager(QWidget& widget) {
                                 atom("_NET_WM_STATE_SKIP_PAGER")};
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(widget.winId()), state,
                       XCB_ATOM_ATOM, 32, 2, wanted);
+}
+
+// Cuts the X window to the shape directly. A mask given to Qt would also clip every repaint
+// to it, and each of the hundreds of pieces of a changed area would then reach the X server
+// as a request of its own, each one clipped again to the whole shape.
+void ShapeX11Window(QWidget& widget, const QRegion& shape) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11) return;
+  xcb_connection_t* c = x11->connection();
+  const auto window = static_cast<xcb_window_t>(widget.winId());
+  if (shape.isEmpty()) {
+    xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_NONE);
+    return;
+  }
+  // The X server counts native pixels; Qt's scale factor, if any, stands between.
+  const qreal ratio = widget.devicePixelRatioF();
+  auto native = [ratio](int v) { return static_cast<int>(std::lround(v * ratio)); };
+  std::vector<xcb_rectangle_t> rects;
+  rects.reserve(static_cast<std::size_t>(shape.rectCount()));
+  for (const QRect& r : shape) {
+    const int left = native(r.left()), top = native(r.top());
+    rects.push_back({static_cast<int16_t>(left), static_cast<int16_t>(top),
+                     static_cast<uint16_t>(native(r.left() + r.width()) - left),
+                     static_cast<uint16_t>(native(r.top() + r.height()) - top)});
+  }
+  xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+                       window, 0, 0, static_cast<uint32_t>(rects.size()), rects.data());
 }
 
 class FormWidget : public SurfaceView {
@@ -242,17 +270,21 @@ class QtWindow : public Window {
   }
   void SetShape(std::optional<Region> shape) override {
     CurrentShape = std::move(shape);
-    if (!CurrentShape) {
-      Widget->clearMask();
-    } else {
+    QRegion region;
+    if (CurrentShape) {
       std::vector<QRect> rects;
       rects.reserve(CurrentShape->Rectangles().size());
       for (const Rect& r : CurrentShape->Rectangles())
         rects.emplace_back(r.Left, r.Top, r.Width(), r.Height());
-      QRegion region;
       region.setRects(rects.data(), static_cast<int>(rects.size()));
-      Widget->setMask(region);
     }
+    Widget->SetShape(region);
+    if (Sys.OnX11())
+      ShapeX11Window(*Widget, region);
+    else if (region.isEmpty())
+      Widget->clearMask();
+    else
+      Widget->setMask(region);
     Sys.Flush();
   }
 

@@ -13,7 +13,6 @@ constexpr std::size_t FewestStrokes = 64;  // below this, drawing costs less tha
 // Spans keep their places and strokes in 16 bits.
 constexpr int LargestSide = std::numeric_limits<std::uint16_t>::max();
 constexpr std::size_t MostStrokes = std::numeric_limits<std::uint16_t>::max();
-constexpr std::uint64_t Start = 0xcbf29ce484222325ull;
 
 std::uint64_t Mix(std::uint64_t key, std::uint64_t value) {
   key ^= value + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2);
@@ -26,9 +25,10 @@ std::uint64_t Bits(double value) {
   return bits;
 }
 
-std::uint64_t Pair(int a, int b) {
-  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32 |
-         static_cast<std::uint32_t>(b);
+// Four places that fit in 16 bits each, in one word.
+std::uint64_t Pack(int a, int b, int c, int d) {
+  auto bits = [](int v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
+  return bits(a) << 48 | bits(b) << 32 | bits(c) << 16 | bits(d);
 }
 
 bool Fits(int value) {
@@ -37,7 +37,7 @@ bool Fits(int value) {
 }
 
 template <typename T>
-void Put(std::deque<T>& store, std::size_t& used, const T& value) {
+void Put(std::vector<T>& store, std::size_t& used, const T& value) {
   if (used < store.size())
     store[used] = value;
   else
@@ -47,9 +47,8 @@ void Put(std::deque<T>& store, std::size_t& used, const T& value) {
 
 }  // namespace
 
-void StrokeBatch::Add(const Stroke& stroke, std::uint64_t a, std::uint64_t b, std::uint64_t c) {
-  if (Used == 0) Key = Start;
-  Key = Mix(Mix(Mix(Mix(Key, static_cast<std::uint64_t>(stroke.What) << 8 | stroke.Pen), a), b), c);
+void StrokeBatch::Add(const Stroke& stroke, std::uint64_t place) {
+  Key = Mix(Mix(Key, static_cast<std::uint64_t>(stroke.What) << 8 | stroke.Pen), place);
   Put(Strokes, Used, stroke);
 }
 
@@ -58,7 +57,7 @@ bool StrokeBatch::Line(int x0, int y0, int x1, int y1, int pen, std::uint32_t pi
   const auto p = static_cast<std::uint8_t>(std::max(pen, 0));
   Add({pixel, Kind::Line, p, static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
        static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1)},
-      Pair(x0, y0), Pair(x1, y1), 0);
+      Pack(x0, y0, x1, y1));
   return true;
 }
 
@@ -66,9 +65,10 @@ bool StrokeBatch::Circle(double cx, double cy, double r, int pen, std::uint32_t 
   if (pen > 255) return false;
   const auto place = static_cast<std::uint32_t>(UsedCentres);
   Put(Centres, UsedCentres, Centre{cx, cy, r});
+  Key = Mix(Mix(Key, Bits(cx)), Bits(cy));
   Add({pixel, Kind::Circle, static_cast<std::uint8_t>(std::max(pen, 0)),
        static_cast<std::int16_t>(place & 0xFFFF), static_cast<std::int16_t>(place >> 16), 0, 0},
-      Bits(cx), Bits(cy), Bits(r));
+      Bits(r));
   return true;
 }
 
@@ -76,7 +76,7 @@ bool StrokeBatch::Dot(int x, int y, int pen, std::uint32_t pixel) {
   if (!Fits(x) || !Fits(y) || pen > 255) return false;
   Add({pixel, Kind::Dot, static_cast<std::uint8_t>(std::max(pen, 0)), static_cast<std::int16_t>(x),
        static_cast<std::int16_t>(y), 0, 0},
-      Pair(x, y), 0, 0);
+      Pack(x, y, 0, 0));
   return true;
 }
 
@@ -161,6 +161,7 @@ void StrokeBatch::DrawInto(Bitmap& image) {
   }
   Used = 0;
   UsedCentres = 0;
+  Key = Start;
 }
 
 std::size_t StrokeBatch::KeptSpans() const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "Bitmap.h"
@@ -53,17 +52,19 @@ class StrokeBatch {
     std::vector<Span> Spans;
   };
 
-  void Add(const Stroke& stroke, std::uint64_t a, std::uint64_t b, std::uint64_t c);
+  // The geometry key takes the stroke's kind and pen and one word of its place.
+  void Add(const Stroke& stroke, std::uint64_t place);
   void Draw(Bitmap& image, const Stroke& stroke, std::uint32_t pixel) const;
   Geometry& Learn(const Bitmap& image);
   void DrawEach(Bitmap& image);
 
   // Kept from batch to batch and overwritten, so that a large batch costs no new memory.
-  std::deque<Stroke> Strokes;
-  std::deque<Centre> Centres;
+  std::vector<Stroke> Strokes;
+  std::vector<Centre> Centres;
   std::size_t Used = 0;
   std::size_t UsedCentres = 0;
-  std::uint64_t Key = 0;
+  static constexpr std::uint64_t Start = 0xcbf29ce484222325ull;
+  std::uint64_t Key = Start;
   std::uint64_t Uses = 0;
   std::vector<Geometry> Kept;
 };

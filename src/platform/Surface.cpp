@@ -39,11 +39,6 @@ int Surface::PixelY(float y) const {
   return static_cast<int>(std::floor(y / UnitY()));
 }
 
-void Surface::Record(SurfaceOp::Kind what, float x1, float y1, float x2, float y2, float radius,
-                     Colour colour) {
-  if (Recorder) Recorder->Record({what, x1, y1, x2, y2, radius, colour, DrawWidth});
-}
-
 void Surface::Cls() {
   Record(SurfaceOp::Kind::Cls, 0, 0, 0, 0, 0, Back);
   Land();
@@ -59,19 +54,21 @@ void Surface::Line(float x1, float y1, float x2, float y2, Colour colour) {
   const std::uint32_t pixel = ToPixel(colour);
   Stroke([&] { return Pending.Line(px1, py1, px2, py2, DrawWidth, pixel); },
          [&] { Pixels.Line(px1, py1, px2, py2, DrawWidth, pixel); });
-  CurrentX = x2;
-  CurrentY = y2;
+  EndAt(x2, y2, px2, py2);
   Announce();
 }
 
 void Surface::LineTo(float x2, float y2, Colour colour) {
   Record(SurfaceOp::Kind::LineContinued, CurrentX, CurrentY, x2, y2, 0, colour);
-  const int px1 = PixelX(CurrentX), py1 = PixelY(CurrentY), px2 = PixelX(x2), py2 = PixelY(y2);
+  // Compared as stored, so a current point moved by hand (or a NaN) is worked out afresh.
+  const bool fromEnd = CurrentX == EndX && CurrentY == EndY && Mode == EndMode;
+  const int px1 = fromEnd ? EndPixelX : PixelX(CurrentX);
+  const int py1 = fromEnd ? EndPixelY : PixelY(CurrentY);
+  const int px2 = PixelX(x2), py2 = PixelY(y2);
   const std::uint32_t pixel = ToPixel(colour);
   Stroke([&] { return Pending.Line(px1, py1, px2, py2, DrawWidth, pixel); },
          [&] { Pixels.Line(px1, py1, px2, py2, DrawWidth, pixel); });
-  CurrentX = x2;
-  CurrentY = y2;
+  EndAt(x2, y2, px2, py2);
   Announce();
 }
 
@@ -93,8 +90,7 @@ void Surface::PSet(float x, float y, Colour colour) {
   const std::uint32_t pixel = ToPixel(colour);
   Stroke([&] { return Pending.Dot(px, py, DrawWidth, pixel); },
          [&] { Pixels.Dot(px, py, DrawWidth, pixel); });
-  CurrentX = x;
-  CurrentY = y;
+  EndAt(x, y, px, py);
   Announce();
 }
 

@@ -92,7 +92,20 @@ class Surface {
   int PixelX(float x) const;
   int PixelY(float y) const;
   void Record(SurfaceOp::Kind what, float x1, float y1, float x2, float y2, float radius,
-              Colour colour);
+              Colour colour) {
+    if (Recorder) Recorder->Record({what, x1, y1, x2, y2, radius, colour, DrawWidth});
+  }
+  // The pixel of the current point, worked out when a stroke ended there: the next line
+  // usually starts from it.
+  void EndAt(float x, float y, int px, int py) {
+    CurrentX = x;
+    CurrentY = y;
+    EndX = x;
+    EndY = y;
+    EndMode = Mode;
+    EndPixelX = px;
+    EndPixelY = py;
+  }
   // Kept in the batch while one is open; otherwise, or when the batch cannot keep it, the
   // stroke is drawn at once after what the batch holds, so that the order holds.
   template <typename Keep, typename Draw>
@@ -119,6 +132,9 @@ class Surface {
   float HeightTwips = 0;
   bool Announced = false;
   int BatchDepth = 0;
+  float EndX = 0, EndY = 0;
+  ScaleMode EndMode = ScaleMode::Twips;
+  int EndPixelX = 0, EndPixelY = 0;
   mutable StrokeBatch Pending;
   mutable Bitmap Pixels;
 };

@@ -60,10 +60,11 @@ void DrawGradientStar(Surface& surface, const GradientStar& star, StarShade shad
       y[1][k] = CInt(star.CentreY + sinOf[1][k] * (r / InnerRatio));
       yield();
     }
-    auto colour = [&] { return ShadeColourOf(shade.Red, shade.Green, shade.Blue, shade.Shade); };
-    surface.Line(x[0][0], y[0][0], x[1][0], y[1][0], colour());
+    // The shade moves only between outlines.
+    const Colour colour = ShadeColourOf(shade.Red, shade.Green, shade.Blue, shade.Shade);
+    surface.Line(x[0][0], y[0][0], x[1][0], y[1][0], colour);
     for (const auto& point : OutlineOrder)
-      surface.LineTo(x[point[0]][point[1]], y[point[0]][point[1]], colour());
+      surface.LineTo(x[point[0]][point[1]], y[point[0]][point[1]], colour);
     shade.Shade += star.ShadeStep;
     yield();
   }

@@ -71,6 +71,25 @@ TEST(Surface, PixelScaleModeMeasuresInPixels) {
   EXPECT_EQ(s.GetPixel(0, 0), RGB(7, 7, 7));
 }
 
+// A line continues from the current point as it stands, whether a stroke ended there, the
+// point was moved by hand, or the scale changed under it.
+TEST(Surface, LineToStartsFromTheCurrentPointAsItStands) {
+  Surface s(15, 15, 0);
+  s.SetSizeTwips(300, 300);
+  s.DrawWidth = 1;
+  s.Line(0, 0, 15 * 10, 15 * 10, RGB(1, 1, 1));
+  s.CurrentX = 15 * 2;  // moved by hand: the line starts at pixel (2, 10)
+  s.LineTo(15 * 2, 15 * 12, RGB(2, 2, 2));
+  EXPECT_EQ(s.GetPixel(2, 10), RGB(2, 2, 2));
+  EXPECT_EQ(s.GetPixel(10, 11), 0u);
+
+  s.Line(0, 0, 15, 15, RGB(3, 3, 3));  // ends at (15, 15) twips, pixel (1, 1)
+  s.Mode = ScaleMode::Pixels;          // now (15, 15) is pixel (15, 15)
+  s.LineTo(15, 17, RGB(4, 4, 4));
+  EXPECT_EQ(s.GetPixel(15, 15), RGB(4, 4, 4));
+  EXPECT_EQ(s.GetPixel(1, 2), 0u);
+}
+
 TEST(Surface, PaintPictureCopiesFromTheSourcePointUnscaled) {
   Surface source(15, 15, 0);
   source.SetSizeTwips(300, 300);  // 20 × 20 pixels
