@@ -46,6 +46,11 @@ class Bitmap {
       *p++ = pixel;
     Dirty.MarkSpan(y, x0, x1);
   }
+  // Columns x to x + n − 1 of row y, which lie inside; marks nothing changed, for a
+  // caller that marks the tiles itself.
+  void StoreSpan(int y, int x, int n, std::uint32_t pixel) {
+    Store(&Pixels[Index(x, y)], n, pixel);
+  }
   void Dot(int x, int y, int pen, std::uint32_t pixel);
   // From pixel (x0, y0) to pixel (x1, y1), both ends painted.
   void Line(int x0, int y0, int x1, int y1, int pen, std::uint32_t pixel);

@@ -23,6 +23,19 @@ void DirtyArea::MarkAll() {
   Any = Columns > 0 && Rows > 0;
 }
 
+void DirtyArea::MarkTiles(const std::vector<std::uint64_t>& tiles) {
+  if (tiles.size() != Bits.size()) {
+    MarkAll();  // another size: everything may have changed
+    return;
+  }
+  std::uint64_t any = 0;
+  for (std::size_t i = 0; i < Bits.size(); ++i) {
+    Bits[i] |= tiles[i];
+    any |= tiles[i];
+  }
+  Any = Any || any != 0;
+}
+
 std::vector<Rect> DirtyArea::Take() {
   std::vector<Rect> rects;
   if (!Any) return rects;

@@ -30,6 +30,10 @@ class DirtyArea {
     Any = true;
   }
   void MarkAll();
+  // The tiles as bits, and marking every tile another area of the same size has marked:
+  // a repeated drawing marks its tiles at once.
+  const std::vector<std::uint64_t>& Tiles() const { return Bits; }
+  void MarkTiles(const std::vector<std::uint64_t>& tiles);
   bool Empty() const { return !Any; }
   // The changed tiles as rectangles (runs of tiles per tile row), clipped to the image;
   // clears the area.

@@ -14,52 +14,13 @@ constexpr std::size_t FewestStrokes = 64;  // below this, drawing costs less tha
 constexpr int LargestSide = std::numeric_limits<std::uint16_t>::max();
 constexpr std::size_t MostStrokes = std::numeric_limits<std::uint16_t>::max();
 
-std::uint64_t Mix(std::uint64_t key, std::uint64_t value) {
-  key ^= value + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2);
-  return key * 0x100000001b3ull;
-}
-
 std::uint64_t Bits(double value) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   return bits;
 }
 
-// Four places that fit in 16 bits each, in one word.
-std::uint64_t Pack(int a, int b, int c, int d) {
-  auto bits = [](int v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
-  return bits(a) << 48 | bits(b) << 32 | bits(c) << 16 | bits(d);
-}
-
-bool Fits(int value) {
-  return value >= std::numeric_limits<std::int16_t>::min() &&
-         value <= std::numeric_limits<std::int16_t>::max();
-}
-
-template <typename T>
-void Put(std::vector<T>& store, std::size_t& used, const T& value) {
-  if (used < store.size())
-    store[used] = value;
-  else
-    store.push_back(value);
-  ++used;
-}
-
 }  // namespace
-
-void StrokeBatch::Add(const Stroke& stroke, std::uint64_t place) {
-  Key = Mix(Mix(Key, static_cast<std::uint64_t>(stroke.What) << 8 | stroke.Pen), place);
-  Put(Strokes, Used, stroke);
-}
-
-bool StrokeBatch::Line(int x0, int y0, int x1, int y1, int pen, std::uint32_t pixel) {
-  if (!Fits(x0) || !Fits(y0) || !Fits(x1) || !Fits(y1) || pen > 255) return false;
-  const auto p = static_cast<std::uint8_t>(std::max(pen, 0));
-  Add({pixel, Kind::Line, p, static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
-       static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1)},
-      Pack(x0, y0, x1, y1));
-  return true;
-}
 
 bool StrokeBatch::Circle(double cx, double cy, double r, int pen, std::uint32_t pixel) {
   if (pen > 255) return false;
@@ -111,6 +72,8 @@ StrokeBatch::Geometry& StrokeBatch::Learn(const Bitmap& image) {
     Bitmap numbers(image.Width(), image.Height(), 0);
     for (std::size_t i = 0; i < Used; ++i)
       Draw(numbers, Strokes[i], static_cast<std::uint32_t>(i + 1));
+    DirtyArea tiles;
+    tiles.Resize(image.Width(), image.Height());
     // Counted first, so that the spans take their memory once.
     for (int pass = 0; pass < 2; ++pass) {
       std::size_t count = 0;
@@ -122,15 +85,18 @@ StrokeBatch::Geometry& StrokeBatch::Learn(const Bitmap& image) {
           const int from = x;
           while (x < end && row[x] == row[from])
             ++x;
-          if (pass == 1)
+          if (pass == 1) {
             learnt.Spans.push_back({static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(from),
                                     static_cast<std::uint16_t>(x - from),
                                     static_cast<std::uint16_t>(row[from] - 1)});
+            tiles.MarkSpan(y, from, x - 1);
+          }
           ++count;
         }
       }
       if (pass == 0) learnt.Spans.reserve(count);
     }
+    learnt.Tiles = tiles.Tiles();
   }
   if (Kept.size() < KeptGeometries) return Kept.emplace_back(std::move(learnt));
   Geometry& oldest = *std::min_element(
@@ -157,7 +123,8 @@ void StrokeBatch::DrawInto(Bitmap& image) {
     Geometry& geometry = known != Kept.end() ? *known : Learn(image);
     geometry.LastUse = ++Uses;
     for (const Span& span : geometry.Spans)
-      image.FillSpan(span.Y, span.X, span.X + span.Length - 1, Strokes[span.Stroke].Pixel);
+      image.StoreSpan(span.Y, span.X, span.Length, Strokes[span.Stroke].Pixel);
+    image.Dirty.MarkTiles(geometry.Tiles);
   }
   Used = 0;
   UsedCentres = 0;

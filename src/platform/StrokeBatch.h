@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "Bitmap.h"
@@ -17,7 +19,14 @@ class StrokeBatch {
  public:
   // Each returns false, keeping nothing, for what it cannot keep (a place beyond 16 bits,
   // a pen above 255); the caller lands the batch and draws that stroke itself.
-  bool Line(int x0, int y0, int x1, int y1, int pen, std::uint32_t pixel);
+  bool Line(int x0, int y0, int x1, int y1, int pen, std::uint32_t pixel) {
+    if (!Fits(x0) || !Fits(y0) || !Fits(x1) || !Fits(y1) || pen > 255) return false;
+    Add({pixel, Kind::Line, static_cast<std::uint8_t>(std::max(pen, 0)),
+         static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
+         static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1)},
+        Pack(x0, y0, x1, y1));
+    return true;
+  }
   bool Circle(double cx, double cy, double r, int pen, std::uint32_t pixel);
   bool Dot(int x, int y, int pen, std::uint32_t pixel);
   bool Empty() const { return Used == 0; }
@@ -50,10 +59,35 @@ class StrokeBatch {
     int Width = 0, Height = 0;
     std::uint64_t LastUse = 0;
     std::vector<Span> Spans;
+    std::vector<std::uint64_t> Tiles;  // what the spans mark changed
   };
 
+  static std::uint64_t Mix(std::uint64_t key, std::uint64_t value) {
+    key ^= value + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2);
+    return key * 0x100000001b3ull;
+  }
+  static bool Fits(int value) {
+    return value >= std::numeric_limits<std::int16_t>::min() &&
+           value <= std::numeric_limits<std::int16_t>::max();
+  }
+  // Four places that fit in 16 bits each, in one word.
+  static std::uint64_t Pack(int a, int b, int c, int d) {
+    auto bits = [](int v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
+    return bits(a) << 48 | bits(b) << 32 | bits(c) << 16 | bits(d);
+  }
+  template <typename T>
+  static void Put(std::vector<T>& store, std::size_t& used, const T& value) {
+    if (used < store.size())
+      store[used] = value;
+    else
+      store.push_back(value);
+    ++used;
+  }
   // The geometry key takes the stroke's kind and pen and one word of its place.
-  void Add(const Stroke& stroke, std::uint64_t place);
+  void Add(const Stroke& stroke, std::uint64_t place) {
+    Key = Mix(Mix(Key, static_cast<std::uint64_t>(stroke.What) << 8 | stroke.Pen), place);
+    Put(Strokes, Used, stroke);
+  }
   void Draw(Bitmap& image, const Stroke& stroke, std::uint32_t pixel) const;
   Geometry& Learn(const Bitmap& image);
   void DrawEach(Bitmap& image);
