@@ -1,4 +1,7 @@
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <QDesktopServices>
@@ -37,6 +40,10 @@ std::string SessionName() {
   if (const char* d = std::getenv("DISPLAY"); d && *d) return d;
   return "nodisplay";
 }
+
+#ifdef __GLIBC__
+constexpr int TrimAfterMs = 500;
+#endif
 
 }  // namespace
 
@@ -147,6 +154,11 @@ int QtPlatform::Run() {
 
 void QtPlatform::BuryLater() {
   QTimer::singleShot(0, App.get(), [this] { Bury(); });
+#ifdef __GLIBC__
+  // A window that went (the splash, the About window) leaves free memory inside the heap
+  // once Qt has deleted its widgets; a program that stays up all season gives it back.
+  QTimer::singleShot(TrimAfterMs, App.get(), [] { malloc_trim(0); });
+#endif
 }
 
 std::unique_ptr<QtPlatformApi> MakeQtPlatform(int& argc, char** argv, const std::string& program) {

@@ -2,6 +2,7 @@
 #include <xcb/xcb.h>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QRegion>
@@ -198,7 +199,10 @@ class QtImageButton : public ImageButton {
         Widget(new ClickLabel(sys, parent, &OnClick)),
         TppX(tppX),
         TppY(tppY) {
-    const QPixmap pixmap(QString(":/pinorra/%1.png").arg(QString::fromStdString(picture)));
+    // Read as the PNG it is: guessing, Qt would load every image plugin it has to ask them.
+    QImageReader reader(QString(":/pinorra/%1.png").arg(QString::fromStdString(picture)), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QPixmap pixmap = QPixmap::fromImage(reader.read());
     Widget->setPixmap(pixmap);
     Widget->setToolTip(QString::fromStdString(toolTip));
     // The button takes the size of its picture.

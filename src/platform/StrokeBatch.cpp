@@ -4,6 +4,10 @@
 #include <cstring>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace Pinorra {
 
 namespace {
@@ -20,12 +24,29 @@ std::uint64_t Bits(double value) {
   return bits;
 }
 
+// From column x of a row, the first pixel that holds a stroke's number (1 to 65,535: no
+// opaque pixel, and not the blank 0), or end. Four pixels a compare where the machine can.
+int SkipUnnumbered(const std::uint32_t* row, int x, int end) {
+#ifdef __SSE2__
+  const __m128i one = _mm_set1_epi32(1);
+  const __m128i zero = _mm_setzero_si128();
+  for (; x + 4 <= end; x += 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    const __m128i high = _mm_srli_epi32(_mm_sub_epi32(four, one), 16);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(high, zero)) != 0) break;
+  }
+#endif
+  while (x < end && (row[x] - 1u) >> 16 != 0)
+    ++x;
+  return x;
+}
+
 }  // namespace
 
 bool StrokeBatch::Circle(double cx, double cy, double r, int pen, std::uint32_t pixel) {
   if (pen > 255) return false;
   const auto place = static_cast<std::uint32_t>(UsedCentres);
-  Put(Centres, UsedCentres, Centre{cx, cy, r});
+  Centres.Put(UsedCentres++, Centre{cx, cy, r});
   Key = Mix(Mix(Key, Bits(cx)), Bits(cy));
   Add({pixel, Kind::Circle, static_cast<std::uint8_t>(std::max(pen, 0)),
        static_cast<std::int16_t>(place & 0xFFFF), static_cast<std::int16_t>(place >> 16), 0, 0},
@@ -60,18 +81,23 @@ void StrokeBatch::Draw(Bitmap& image, const Stroke& stroke, std::uint32_t pixel)
   }
 }
 
-// Draws every stroke's number instead of its colour on a blank image of the same size;
-// what is left are the spans and which stroke painted each last.
-StrokeBatch::Geometry& StrokeBatch::Learn(const Bitmap& image) {
+// Draws every stroke's number (from 1, so below any opaque pixel) instead of its colour;
+// what is left are the spans and which stroke painted each last. The numbers go into the
+// image itself when all its pixels are opaque, since the spans refill every pixel they
+// touched at once afterwards; otherwise into a blank image of the same size.
+StrokeBatch::Geometry& StrokeBatch::Learn(Bitmap& image) {
   Geometry learnt;
   learnt.Key = Key;
   learnt.Strokes = Used;
   learnt.Width = image.Width();
   learnt.Height = image.Height();
-  {
-    Bitmap numbers(image.Width(), image.Height(), 0);
-    for (std::size_t i = 0; i < Used; ++i)
-      Draw(numbers, Strokes[i], static_cast<std::uint32_t>(i + 1));
+  const bool inPlace = AllOpaque(image);
+  Bitmap scratch;
+  if (!inPlace) scratch.Resize(image.Width(), image.Height(), 0);
+  Bitmap& numbers = inPlace ? image : scratch;
+  for (std::size_t i = 0; i < Used; ++i)
+    Draw(numbers, Strokes[i], static_cast<std::uint32_t>(i + 1));
+  try {
     DirtyArea tiles;
     tiles.Resize(image.Width(), image.Height());
     // Counted first, so that the spans take their memory once.
@@ -80,8 +106,7 @@ StrokeBatch::Geometry& StrokeBatch::Learn(const Bitmap& image) {
       for (int y = 0; y < numbers.Height(); ++y) {
         const std::uint32_t* row = numbers.Row(y);
         const int end = numbers.Width();
-        for (int x = Bitmap::SkipEqual(row, 0, end, 0); x < end;
-             x = Bitmap::SkipEqual(row, x, end, 0)) {
+        for (int x = SkipUnnumbered(row, 0, end); x < end; x = SkipUnnumbered(row, x, end)) {
           const int from = x;
           while (x < end && row[x] == row[from])
             ++x;
@@ -97,12 +122,23 @@ StrokeBatch::Geometry& StrokeBatch::Learn(const Bitmap& image) {
       if (pass == 0) learnt.Spans.reserve(count);
     }
     learnt.Tiles = tiles.Tiles();
+  } catch (...) {
+    if (inPlace) DrawEach(image);  // the numbers must not stay in the picture
+    throw;
   }
   if (Kept.size() < KeptGeometries) return Kept.emplace_back(std::move(learnt));
   Geometry& oldest = *std::min_element(
       Kept.begin(), Kept.end(), [](const auto& a, const auto& b) { return a.LastUse < b.LastUse; });
   oldest = std::move(learnt);
   return oldest;
+}
+
+bool StrokeBatch::AllOpaque(const Bitmap& image) {
+  const std::uint32_t* p = image.Data();
+  std::uint32_t all = 0xFF000000u;
+  for (std::size_t i = 0, n = static_cast<std::size_t>(image.Width()) * image.Height(); i < n; ++i)
+    all &= p[i];
+  return all == 0xFF000000u;
 }
 
 void StrokeBatch::DrawEach(Bitmap& image) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "Bitmap.h"
@@ -75,26 +76,37 @@ class StrokeBatch {
     auto bits = [](int v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
     return bits(a) << 48 | bits(b) << 32 | bits(c) << 16 | bits(d);
   }
+  // Kept from batch to batch and overwritten, so that a large batch costs no new memory;
+  // grows a block at a time and never moves what it holds, where a vector would take
+  // twice a large batch while it doubles.
   template <typename T>
-  static void Put(std::vector<T>& store, std::size_t& used, const T& value) {
-    if (used < store.size())
-      store[used] = value;
-    else
-      store.push_back(value);
-    ++used;
-  }
+  class Blocks {
+   public:
+    T& operator[](std::size_t i) { return Held[i >> Shift][i & Mask]; }
+    const T& operator[](std::size_t i) const { return Held[i >> Shift][i & Mask]; }
+    // Places are filled in order from 0.
+    void Put(std::size_t i, const T& value) {
+      if ((i >> Shift) == Held.size()) Held.push_back(std::make_unique<T[]>(Mask + 1));
+      (*this)[i] = value;
+    }
+
+   private:
+    static constexpr int Shift = 12;  // 4,096 a block
+    static constexpr std::size_t Mask = (std::size_t{1} << Shift) - 1;
+    std::vector<std::unique_ptr<T[]>> Held;
+  };
   // The geometry key takes the stroke's kind and pen and one word of its place.
   void Add(const Stroke& stroke, std::uint64_t place) {
     Key = Mix(Mix(Key, static_cast<std::uint64_t>(stroke.What) << 8 | stroke.Pen), place);
-    Put(Strokes, Used, stroke);
+    Strokes.Put(Used++, stroke);
   }
   void Draw(Bitmap& image, const Stroke& stroke, std::uint32_t pixel) const;
-  Geometry& Learn(const Bitmap& image);
+  Geometry& Learn(Bitmap& image);
+  static bool AllOpaque(const Bitmap& image);
   void DrawEach(Bitmap& image);
 
-  // Kept from batch to batch and overwritten, so that a large batch costs no new memory.
-  std::vector<Stroke> Strokes;
-  std::vector<Centre> Centres;
+  Blocks<Stroke> Strokes;
+  Blocks<Centre> Centres;
   std::size_t Used = 0;
   std::size_t UsedCentres = 0;
   static constexpr std::uint64_t Start = 0xcbf29ce484222325ull;

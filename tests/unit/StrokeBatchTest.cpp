@@ -124,6 +124,26 @@ TEST(StrokeBatch, AKeptGeometryIsNotReusedOnAnImageOfAnotherSize) {
   }
 }
 
+// Learning draws stroke numbers into the image itself when every pixel in it is opaque, as
+// a surface's are; an image with other pixels (here: all 0) must come out right as well.
+TEST(StrokeBatch, LandsRightOnAnImageWithPixelsThatAreNotOpaque) {
+  for (std::uint32_t fill : {0u, 0x00000005u, 0xFF102030u}) {
+    Bitmap batched(90, 80, fill), direct(90, 80, fill);
+    batched.Dot(5, 5, 1, 0x00000007u);  // not opaque, and not covered by any stroke
+    direct.Dot(5, 5, 1, 0x00000007u);
+    StrokeBatch batch;
+    for (int round = 0; round < 2; ++round) {  // a new geometry, then the same again
+      for (int i = 0; i < 100; ++i) {
+        const auto colour = 0xFF000000u | static_cast<std::uint32_t>(i * 2 + round);
+        ASSERT_TRUE(batch.Line(i % 90, 10 + i % 50, 89 - i % 90, 70, 1 + i % 3, colour));
+        direct.Line(i % 90, 10 + i % 50, 89 - i % 90, 70, 1 + i % 3, colour);
+      }
+      batch.DrawInto(batched);
+      EXPECT_EQ(Compare(batched, direct, batched, {}).Differ, 0) << fill << " " << round;
+    }
+  }
+}
+
 // The real decoration passes, batched and not, over a canvas with snow on it.
 TEST(StrokeBatch, TheTreesPassesComeOutThePixelsTheyDrawUnbatched) {
   for (double tpp : {15.0, 12.0}) {
