@@ -126,6 +126,16 @@ int main(int argc, char** argv) {
     TimerAnimTree_Timer(f, BuildVariant::Pinorra);
   });
   Print("anim_tick_ms", animTick, "ms");
+  // Two ticks that each repaint the whole tree as well: bright (shade 196) and back.
+  const double repaintTicks = MedianMs([&] {
+    f.LastAnimChoice.reset();
+    f.DecorShade = f.DecorShadeBase;
+    f.YieldWhileDrawing = false;
+    fake.Sys.Script({0.5f, 0.45f, 0.9f, 0.5f, 0.35f});
+    TimerAnimTree_Timer(f, BuildVariant::Pinorra);
+    TimerAnimTree_Timer(f, BuildVariant::Pinorra);
+  });
+  Print("anim_repaint_tick_ms", repaintTicks / 2, "ms");
   Print("anim_kept_spans", static_cast<double>(f.Canvas.Batch().KeptSpans()), "spans");
   (void)sink;
   return 0;

@@ -75,8 +75,6 @@ class QtPlatform : public QtPlatformApi {
   bool AnotherCopy = false;
 };
 
-// Shows a surface and passes its mouse events on; puts changes on the screen at most once
-// a display frame, and only the changed parts.
 // A widget of ours that points into the program's objects. A window that is unloaded
 // cuts these pointers before its widgets are deleted later, when Qt is done with them.
 class Detachable {
@@ -85,6 +83,8 @@ class Detachable {
   virtual void Detach() = 0;
 };
 
+// Shows a surface and passes its mouse events on; puts changes on the screen at most ten
+// times a second, and only the changed parts.
 class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
  public:
   SurfaceView(QtPlatform& sys, QWidget* parent, Surface* surface, MouseHandlers* mouse);

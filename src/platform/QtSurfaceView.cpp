@@ -14,7 +14,10 @@ namespace Pinorra {
 
 namespace {
 
-constexpr int FrameMs = 16;  // changes reach the screen at most this often
+// Changes reach the screen at most this often. Ten frames a second are plenty for a tree
+// whose timers tick 10 ms to 1 s apart, and changes that come close together then reach
+// the screen in one trip, which costs the program and the X server alike.
+constexpr int FrameMs = 100;
 
 }  // namespace
 

@@ -33,10 +33,10 @@ float Surface::ScaleHeight() const {
 }
 
 int Surface::PixelX(float x) const {
-  return static_cast<int>(std::floor(x / UnitX()));
+  return FloorToInt(x / UnitX());
 }
 int Surface::PixelY(float y) const {
-  return static_cast<int>(std::floor(y / UnitY()));
+  return FloorToInt(y / UnitY());
 }
 
 void Surface::Cls() {
