@@ -87,7 +87,7 @@ TEST_P(TreeOnScreen, ShapedToThePaintedPixelsCentredAndOffTheTaskbar) {
   ASSERT_NE(tree.Id, 0u);
   // The same pixels on every screen: 517 × 608 of canvas, a window 10 twips smaller.
   EXPECT_EQ(tree.Width, 516);
-  EXPECT_EQ(tree.Height, GetParam().Dpi == 96 ? 607 : 607);
+  EXPECT_EQ(tree.Height, 607);
   EXPECT_EQ(tree.X, (1280 - tree.Width) / 2);
   EXPECT_EQ(tree.Y, (1024 - tree.Height) / 2);
   auto shape = x.Shape(tree.Id);
@@ -101,7 +101,7 @@ TEST_P(TreeOnScreen, ShapedToThePaintedPixelsCentredAndOffTheTaskbar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, TreeOnScreen,
-                         ::testing::Values(DpiCase{96, 15}, DpiCase{120, 12}),
+                         ::testing::Values(DpiCase{96, 15}, DpiCase{120, 12}, DpiCase{144, 10}),
                          [](const auto& info) { return "Dpi" + std::to_string(info.param.Dpi); });
 
 TEST(EndToEnd, ASecondCopyEndsWhileTheFirstGoesOn) {
