@@ -4,12 +4,13 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake ninja-build pkg-config        # the toolchain
+  g++ cmake ninja-build pkg-config          # the toolchain
   qt6-base-dev libxcb1-dev libxcb-shape0-dev # Qt 6 Widgets, the X connection and its shapes
-  libgtest-dev                            # the tests
-  xvfb libx11-dev libxext-dev libxtst-dev # end-to-end tests and the headless run
-  fonts-liberation                        # a metric-compatible stand-in for Arial
-  desktop-file-utils appstream dpkg-dev   # checking the install and building the package
+  libgtest-dev                              # the tests
+  xvfb libx11-dev libxext-dev libxtst-dev   # end-to-end tests and the headless run
+  xrestop                                   # the soak test counts the X resources held
+  fonts-liberation                          # a metric-compatible stand-in for Arial
+  desktop-file-utils appstream dpkg-dev     # checking the install and building the package
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up and runs all tests: unit and end-to-end tests on the release build,
-# then the unit tests again built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets everything up and runs all tests: unit (a simulated day among them) and end-to-end
+# tests on the release build, then the unit tests again built with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -10,5 +11,6 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 bash "$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug \
   -DPINORRA_SANITIZE=ON -DPINORRA_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# A day of the scene takes minutes on the release build; here an hour of it stands in.
+PINORRA_SEASON_HOURS=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" -L unit

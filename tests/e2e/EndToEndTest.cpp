@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "Scenario.h"
 #include "X11Session.h"
 #include "shell/WindowShaping.h"
 #include "support/Fixtures.h"
@@ -27,24 +28,9 @@ using X11::Connection;
 using X11::Process;
 using X11::VirtualScreen;
 using X11::WindowInfo;
+using namespace X11::Scenario;
 
 const std::string Bin = PINORRA_BIN_DIR;
-
-std::map<std::string, std::string> Session(const VirtualScreen& screen) {
-  return {{"DISPLAY", screen.Name()}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}};
-}
-
-// The main window stands alone, shaped, once the splash has gone.
-WindowInfo WaitForTree(Connection& x, Process& program) {
-  const auto until = std::chrono::steady_clock::now() + 20s;
-  while (std::chrono::steady_clock::now() < until) {
-    auto windows = x.ViewableWindowsOf(program.Pid());
-    if (windows.size() == 1 && windows[0].Width > 400 && x.Shape(windows[0].Id)) return windows[0];
-    std::this_thread::sleep_for(20ms);
-  }
-  ADD_FAILURE() << "the tree did not come up";
-  return {};
-}
 
 // The shape the window must have: the painted tree's pixels that differ from the key.
 std::set<std::pair<int, int>> ExpectedShape(double tpp, int width, int height) {
@@ -109,6 +95,7 @@ TEST(EndToEnd, ASecondCopyEndsWhileTheFirstGoesOn) {
   Connection x(screen.Name());
   Process first(Bin + "/Pinorra", Session(screen));
   WindowInfo tree = WaitForTree(x, first);
+  ASSERT_NE(tree.Id, 0u);
   Process second(Bin + "/Pinorra", Session(screen));
   EXPECT_EQ(second.Wait(10s), 0);
   EXPECT_TRUE(first.Running());
@@ -143,7 +130,7 @@ TEST(EndToEnd, ACopyKilledOutrightDoesNotBlockTheNext) {
   Connection x(screen.Name());
   {
     Process first(Bin + "/Pinorra", Session(screen));
-    WaitForTree(x, first);
+    ASSERT_NE(WaitForTree(x, first).Id, 0u);
     first.Signal(SIGKILL);
     EXPECT_EQ(first.Wait(5s), 128 + SIGKILL);
   }
@@ -169,6 +156,7 @@ TEST(EndToEnd, TheOlderDesktopsBuildStartsToo) {
   Connection x(screen.Name());
   Process program(Bin + "/PinorraWin98_ME_2000", Session(screen));
   WindowInfo tree = WaitForTree(x, program);
+  ASSERT_NE(tree.Id, 0u);
   EXPECT_EQ(tree.Width, 516);
 }
 
@@ -177,28 +165,13 @@ TEST(EndToEnd, TermAndIntEndItCleanly) {
   Connection x(screen.Name());
   for (int signal : {SIGTERM, SIGINT}) {
     Process program(Bin + "/Pinorra", Session(screen));
-    WaitForTree(x, program);
+    ASSERT_NE(WaitForTree(x, program).Id, 0u);
     program.Signal(signal);
     EXPECT_EQ(program.Wait(5s), 0) << signal;
   }
 }
 
 // The About window: 133 × 84 pixels, centred on the screen.
-std::optional<WindowInfo> AboutWindow(Connection& x, Process& program) {
-  for (const WindowInfo& w : x.ViewableWindowsOf(program.Pid()))
-    if (w.Width < 200) return w;
-  return std::nullopt;
-}
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
 // What the screen shows inside a window's shape equals the window's own pixels. The window
 // repaints its live view, so the check waits for two equal reads around the screenshot; the
 // pointer, which the screen shows too, moves out of the way.
@@ -242,7 +215,7 @@ TEST(EndToEnd, TheAboutWindowOpensOnTheTreeAndItsButtonsWork) {
   Process program(Bin + "/Pinorra", environment);
   WindowInfo tree = WaitForTree(x, program);
   ASSERT_NE(tree.Id, 0u);
-  const int baubleX = tree.X + 3850 / 15, baubleY = tree.Y + 7700 / 15;
+  const int baubleX = tree.X + BaubleX, baubleY = tree.Y + BaubleY;
 
   x.Click(tree.X + 20, tree.Y + 300);  // beside the tree: outside its shape
   std::this_thread::sleep_for(500ms);
@@ -262,15 +235,14 @@ TEST(EndToEnd, TheAboutWindowOpensOnTheTreeAndItsButtonsWork) {
     const auto shown = screen.Screenshot(width, height);
     const std::uint32_t end =
         PixelOf(shown, width, about.X + 1492 / 15 + 10, about.Y + 48 / 15 + 3);
-    const std::uint32_t close =
-        PixelOf(shown, width, about.X + 1142 / 15 + 10, about.Y + 48 / 15 + 10);
+    const std::uint32_t close = PixelOf(shown, width, about.X + CloseX, about.Y + CloseY);
     EXPECT_GT(end >> 16 & 0xFF, 150u) << std::hex << end;  // red End button
     EXPECT_LT(end >> 8 & 0xFF, 80u) << std::hex << end;
     EXPECT_GT(close >> 8 & 0xFF, 120u) << std::hex << close;  // green Close button
     EXPECT_LT(close >> 16 & 0xFF, 100u) << std::hex << close;
   }
 
-  x.Click(about.X + 1142 / 15 + 10, about.Y + 48 / 15 + 10);  // the green Close button
+  x.Click(about.X + CloseX, about.Y + CloseY);  // the green Close button
   EXPECT_TRUE(WaitFor([&] { return !AboutWindow(x, program); }));
 
   x.Click(baubleX, baubleY);

@@ -1,0 +1,34 @@
+#pragma once
+
+// What the end-to-end tests do with the real program again and again: start it on a
+// virtual screen, wait for its windows, click its About window open.
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "X11Session.h"
+
+namespace Pinorra::X11::Scenario {
+
+// The environment of a program on the virtual screen, through X11 whatever the session.
+std::map<std::string, std::string> Session(const VirtualScreen& screen);
+
+// The main window, once it stands alone and shaped after the splash; an Id of 0 when it
+// did not come up within 20 s.
+WindowInfo WaitForTree(Connection& x, Process& program);
+
+// The small About window, while it is shown.
+std::optional<WindowInfo> AboutWindow(Connection& x, Process& program);
+
+bool WaitFor(const std::function<bool()>& done,
+             std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+// Where a click on the tree opens the About window: a bauble, in twips of the tree.
+constexpr int BaubleX = 3850 / 15, BaubleY = 7700 / 15;
+// The About window's green Close button, in its pixels.
+constexpr int CloseX = 1142 / 15 + 10, CloseY = 48 / 15 + 10;
+
+}  // namespace Pinorra::X11::Scenario

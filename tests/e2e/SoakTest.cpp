@@ -1,0 +1,110 @@
+// Ten minutes of the real program on Xvfb with its About window opened and closed a
+// thousand times by clicks: it stays up, its memory stays put, and it holds no more X
+// resources at the end than after the first minute.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "Scenario.h"
+
+#ifndef PINORRA_BIN_DIR
+#error "PINORRA_BIN_DIR names the folder of the built programs"
+#endif
+
+namespace Pinorra {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace X11::Scenario;
+
+long RssKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// The X resources (windows, GCs, pixmaps, ...) of the client whose resources start at
+// base, as xrestop reports them; empty when it does not.
+std::map<std::string, long> ResourcesOf(const std::string& display, unsigned long base) {
+  std::map<std::string, long> counts;
+  FILE* out = popen(("xrestop -d " + display + " -b -m 1 2>/dev/null").c_str(), "r");
+  if (!out) return counts;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, out)) > 0;)
+    text.append(buffer, n);
+  pclose(out);
+  std::istringstream lines(text);
+  bool ours = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] != '\t') {
+      ours = false;
+      continue;
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string key = line.substr(1, line.find_last_not_of(' ', colon - 1));
+    const std::string value = line.substr(colon + 1);
+    if (key == "res_base")
+      ours = std::stoul(value, nullptr, 16) == base;
+    else if (ours && key != "res_mask" && key.find("bytes") == std::string::npos)
+      counts[key] = std::stol(value);
+  }
+  return counts;
+}
+
+TEST(Soak, TenMinutesAndAThousandAboutWindows) {
+  constexpr int Openings = 1000;
+  constexpr auto Length = 10min;
+  X11::VirtualScreen screen;
+  X11::Connection x(screen.Name());
+  X11::Process program(std::string(PINORRA_BIN_DIR) + "/Pinorra", Session(screen));
+  const X11::WindowInfo tree = WaitForTree(x, program);
+  ASSERT_NE(tree.Id, 0u);
+  const unsigned long base = tree.Id & ~0x1FFFFFul;
+
+  const auto start = std::chrono::steady_clock::now();
+  long rssAtMinute1 = -1;
+  std::map<std::string, long> xAtMinute1;
+  std::size_t windowsAtMinute1 = 0;
+  for (int opening = 0; opening < Openings; ++opening) {
+    // Paced so that the thousand spread over the ten minutes.
+    std::this_thread::sleep_until(start + Length * opening / Openings);
+    x.Click(tree.X + BaubleX, tree.Y + BaubleY);
+    ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); })) << opening;
+    const X11::WindowInfo about = *AboutWindow(x, program);
+    x.Click(about.X + CloseX, about.Y + CloseY);
+    ASSERT_TRUE(WaitFor([&] { return !AboutWindow(x, program); })) << opening;
+    ASSERT_TRUE(program.Running()) << opening;
+    if (rssAtMinute1 < 0 && std::chrono::steady_clock::now() - start >= 1min) {
+      std::this_thread::sleep_for(1s);  // the window closed is deleted a moment later
+      rssAtMinute1 = RssKb(program.Pid());
+      xAtMinute1 = ResourcesOf(screen.Name(), base);
+      windowsAtMinute1 = x.WindowsOf(program.Pid()).size();
+    }
+  }
+  std::this_thread::sleep_until(start + Length);
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(program.Running());
+  const long rss = RssKb(program.Pid());
+  const auto xNow = ResourcesOf(screen.Name(), base);
+  std::printf("soak: RSS %ld kB at minute 1, %ld kB at minute 10; X resources:", rssAtMinute1, rss);
+  for (const auto& [kind, count] : xNow)
+    std::printf(" %s %ld (%ld)", kind.c_str(), count, xAtMinute1[kind]);
+  std::printf("\n");
+
+  EXPECT_LT(rss - rssAtMinute1, 2048) << "kB grown from minute 1 to minute 10";
+  ASSERT_FALSE(xAtMinute1.empty()) << "xrestop did not report the program";
+  for (const auto& [kind, count] : xAtMinute1)
+    EXPECT_LE(xNow.count(kind) ? xNow.at(kind) : -1, count) << kind;
+  EXPECT_EQ(x.WindowsOf(program.Pid()).size(), windowsAtMinute1);
+}
+
+}  // namespace
+}  // namespace Pinorra
