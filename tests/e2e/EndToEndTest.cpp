@@ -16,10 +16,6 @@
 #include "support/Fixtures.h"
 #include "tree/TreeCommand.h"
 
-#ifndef PINORRA_BIN_DIR
-#error "PINORRA_BIN_DIR names the folder of the built programs"
-#endif
-
 namespace Pinorra {
 namespace {
 
@@ -30,7 +26,7 @@ using X11::VirtualScreen;
 using X11::WindowInfo;
 using namespace X11::Scenario;
 
-const std::string Bin = PINORRA_BIN_DIR;
+const std::string Bin = BinDir();
 
 // The shape the window must have: the painted tree's pixels that differ from the key.
 std::set<std::pair<int, int>> ExpectedShape(double tpp, int width, int height) {

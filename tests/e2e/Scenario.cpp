@@ -2,9 +2,18 @@
 
 #include <thread>
 
+#ifndef PINORRA_BIN_DIR
+#error "PINORRA_BIN_DIR names the folder of the built programs"
+#endif
+
 namespace Pinorra::X11::Scenario {
 
 using namespace std::chrono_literals;
+
+const std::string& BinDir() {
+  static const std::string bin = PINORRA_BIN_DIR;
+  return bin;
+}
 
 std::map<std::string, std::string> Session(const VirtualScreen& screen) {
   return {{"DISPLAY", screen.Name()}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}};

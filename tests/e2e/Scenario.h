@@ -13,6 +13,9 @@
 
 namespace Pinorra::X11::Scenario {
 
+// The folder of the built programs.
+const std::string& BinDir();
+
 // The environment of a program on the virtual screen, through X11 whatever the session.
 std::map<std::string, std::string> Session(const VirtualScreen& screen);
 

@@ -12,10 +12,6 @@
 
 #include "Scenario.h"
 
-#ifndef PINORRA_BIN_DIR
-#error "PINORRA_BIN_DIR names the folder of the built programs"
-#endif
-
 namespace Pinorra {
 namespace {
 
@@ -64,7 +60,7 @@ TEST(Soak, TenMinutesAndAThousandAboutWindows) {
   constexpr auto Length = 10min;
   X11::VirtualScreen screen;
   X11::Connection x(screen.Name());
-  X11::Process program(std::string(PINORRA_BIN_DIR) + "/Pinorra", Session(screen));
+  X11::Process program(BinDir() + "/Pinorra", Session(screen));
   const X11::WindowInfo tree = WaitForTree(x, program);
   ASSERT_NE(tree.Id, 0u);
   const unsigned long base = tree.Id & ~0x1FFFFFul;
