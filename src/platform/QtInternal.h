@@ -53,6 +53,7 @@ class QtPlatform : public QtPlatformApi {
   // Sends what Qt has queued for the X server now, rather than when the loop next idles.
   void Flush();
   bool OnX11() const { return X11; }
+  bool OnWayland() const { return Wayland; }
 
  protected:
   void BuryLater() override;
@@ -66,6 +67,7 @@ class QtPlatform : public QtPlatformApi {
   double TppX = 15;
   double TppY = 15;
   bool X11 = false;
+  bool Wayland = false;
   long Yields = 0;
   std::chrono::steady_clock::time_point LastPump;
   std::chrono::steady_clock::time_point Started;
@@ -114,6 +116,7 @@ class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
   MouseHandlers* Mouse;
   // Of a shaped top-level view: the shape's first and past-last column on each row.
   std::vector<std::pair<int, int>> ShapeRows;
+  QRegion ShapeRegion;
   bool Shaped = false;
   bool PresentPending = false;
   bool SwallowRelease = false;  // the release that ends a double click is no click

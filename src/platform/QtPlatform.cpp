@@ -50,10 +50,15 @@ constexpr int TrimAfterMs = 500;
 QtPlatform::QtPlatform(int& argc, char** argv, std::string program) : Program(std::move(program)) {
   // The program lays itself out in the screen's own pixels; Qt must not scale it again.
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  // On a Wayland desktop the window goes through XWayland unless the user asks for Wayland:
+  // only X cuts a window to a shape and lets it place and keep itself off the taskbar.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "xcb");
   App = std::make_unique<QApplication>(argc, argv);
   QGuiApplication::setQuitOnLastWindowClosed(false);
   QGuiApplication::setApplicationName(QString::fromStdString(Program));
   X11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  Wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     TppX = 1440.0 / screen->logicalDotsPerInchX();
     TppY = 1440.0 / screen->logicalDotsPerInchY();

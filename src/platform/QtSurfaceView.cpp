@@ -46,6 +46,7 @@ void SurfaceView::SurfaceChanged() {
 
 void SurfaceView::SetShape(const QRegion& shape) {
   Shaped = !shape.isEmpty();
+  ShapeRegion = shape;
   ShapeRows.assign(Shaped ? static_cast<std::size_t>(shape.boundingRect().bottom() + 1) : 0,
                    {0, 0});
   for (const QRect& r : shape) {
@@ -102,6 +103,11 @@ void SurfaceView::Present() {
 void SurfaceView::paintEvent(QPaintEvent* event) {
   if (!Shown) return;
   const Bitmap& image = Shown->Image();
+  QRegion region = event->region();
+  // A see-through window shows the desktop wherever nothing is painted: only its shape is.
+  const auto* top = dynamic_cast<const SurfaceView*>(window());
+  if (top && top->Shaped && window()->testAttribute(Qt::WA_TranslucentBackground))
+    region &= top->ShapeRegion.translated(-mapTo(window(), QPoint(0, 0)));
   QPainter painter(this);
   // Opaque 32-bit pixels go straight into the image being painted (the window's backing
   // image, or whatever a grab renders into), row by row: a painter would build clip spans
@@ -115,7 +121,7 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
     const QPoint offset(static_cast<int>(toDevice.dx()), static_cast<int>(toDevice.dy()));
     const QRect bounds = QRect(QPoint(0, 0), target->size()).translated(-offset) &
                          QRect(0, 0, image.Width(), image.Height());
-    for (const QRect& area : event->region()) {
+    for (const QRect& area : region) {
       const QRect r = area & bounds;
       for (int y = r.top(); y <= r.bottom(); ++y)
         std::memcpy(target->scanLine(y + offset.y()) + 4 * (r.left() + offset.x()),
@@ -125,7 +131,7 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
   }
   const QImage view(reinterpret_cast<const uchar*>(image.Data()), image.Width(), image.Height(),
                     image.Width() * 4, QImage::Format_RGB32);
-  for (const QRect& r : event->region())
+  for (const QRect& r : region)
     painter.drawImage(r.topLeft(), view, r);
 }
 

@@ -1,9 +1,11 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QRegion>
 #include <QScreen>
@@ -228,6 +230,9 @@ class QtWindow : public Window {
         Sys(sys),
         Widget(new FormWidget(sys, OwnSurface.get(), &Mouse, &OnQueryUnload)) {
     Widget->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    // A Wayland compositor cuts no window to a shape: there the window is see-through and
+    // paints its shape only; the mask is its input region.
+    if (Sys.OnWayland()) Widget->setAttribute(Qt::WA_TranslucentBackground);
     Widget->setWindowTitle(QString::fromStdString(design.Title));
     QPalette palette = Widget->palette();
     palette.setColor(QPalette::Window, QColor(RedOf(design.BackColour), GreenOf(design.BackColour),
@@ -289,7 +294,24 @@ class QtWindow : public Window {
       Widget->clearMask();
     else
       Widget->setMask(region);
+    if (Widget->testAttribute(Qt::WA_TranslucentBackground)) ClearOutsideTheShape();
     Sys.Flush();
+  }
+
+  // Qt repaints a masked window inside its mask only, so what the window showed outside
+  // its new shape is cleared here, once; its next showing puts the whole window up.
+  void ClearOutsideTheShape() {
+    QBackingStore* store = Widget->backingStore();
+    if (!store || !Widget->isWindow()) return;
+    const QRect all(QPoint(0, 0), Widget->size());
+    store->beginPaint(all);
+    {
+      QPainter painter(store->paintDevice());
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      painter.fillRect(all, Qt::transparent);
+    }
+    store->endPaint();
+    Widget->update();
   }
 
   PictureBox& AddPictureBox(const std::string& name, Colour back) override {

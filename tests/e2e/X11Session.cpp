@@ -135,7 +135,11 @@ std::vector<std::uint32_t> VirtualScreen::Screenshot(int& width, int& height) co
 }
 
 Process::Process(const std::string& path, const std::map<std::string, std::string>& environment,
-                 const std::string& stderrFile) {
+                 const std::string& stderrFile, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(path.c_str())};
+  for (const std::string& argument : arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   ChildPid = fork();
   if (ChildPid == 0) {
     DieWithParent();
@@ -150,7 +154,7 @@ Process::Process(const std::string& path, const std::map<std::string, std::strin
       int fd = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (fd >= 0) dup2(fd, 2);
     }
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    execv(path.c_str(), argv.data());
     _exit(127);
   }
 }

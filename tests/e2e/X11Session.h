@@ -42,7 +42,7 @@ class VirtualScreen {
 class Process {
  public:
   Process(const std::string& path, const std::map<std::string, std::string>& environment,
-          const std::string& stderrFile = "");
+          const std::string& stderrFile = "", const std::vector<std::string>& arguments = {});
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
