@@ -108,9 +108,12 @@ class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
  private:
   void Present();
 
-  // Columns [first, end) of the window that its shape touches on a row of this view, or
-  // everything when the window has no shape.
-  std::pair<int, int> ShapeColumns(int top, int bottom) const;
+  // The top-level view of this one's window when that window has a shape; else none.
+  const SurfaceView* ShapedWindow() const;
+  // Columns [first, end) of this view, at offset in the shaped window, that the window's
+  // shape touches on rows top to bottom of this view.
+  std::pair<int, int> ShapeColumns(const SurfaceView& shaped, QPoint offset, int top,
+                                   int bottom) const;
 
   Surface* Shown;
   MouseHandlers* Mouse;

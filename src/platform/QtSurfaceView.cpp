@@ -59,11 +59,14 @@ void SurfaceView::SetShape(const QRegion& shape) {
   }
 }
 
-std::pair<int, int> SurfaceView::ShapeColumns(int top, int bottom) const {
-  const auto* shaped = dynamic_cast<const SurfaceView*>(window());
-  if (!shaped || !shaped->Shaped) return {INT_MIN, INT_MAX};
-  const QPoint at = mapTo(window(), QPoint(0, 0));
-  const auto& rows = shaped->ShapeRows;
+const SurfaceView* SurfaceView::ShapedWindow() const {
+  const auto* top = dynamic_cast<const SurfaceView*>(window());
+  return top && top->Shaped ? top : nullptr;
+}
+
+std::pair<int, int> SurfaceView::ShapeColumns(const SurfaceView& shaped, QPoint at, int top,
+                                              int bottom) const {
+  const auto& rows = shaped.ShapeRows;
   int first = INT_MAX, end = INT_MIN;
   for (int y = std::max(top + at.y(), 0); y <= bottom + at.y() && y < int(rows.size()); ++y) {
     const auto [from, to] = rows[static_cast<std::size_t>(y)];
@@ -83,9 +86,12 @@ void SurfaceView::Present() {
   // the shape reaches there: the X server clips each request to every box of the shape
   // that it crosses, so few wide requests cost it less than many narrow ones, and what
   // lies outside the shape is never seen.
+  const SurfaceView* shaped = ShapedWindow();
+  const QPoint at = mapTo(window(), QPoint(0, 0));
   std::vector<QRect> rects;
   for (const Rect& r : changed) {
-    const auto [first, end] = ShapeColumns(r.Top, r.Bottom - 1);
+    const auto [first, end] =
+        shaped ? ShapeColumns(*shaped, at, r.Top, r.Bottom - 1) : std::pair(INT_MIN, INT_MAX);
     const int left = std::max(r.Left, first), right = std::min(r.Right, end);
     if (left >= right) continue;
     const QRect rect(left, r.Top, right - left, r.Height());
@@ -105,9 +111,9 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
   const Bitmap& image = Shown->Image();
   QRegion region = event->region();
   // A see-through window shows the desktop wherever nothing is painted: only its shape is.
-  const auto* top = dynamic_cast<const SurfaceView*>(window());
-  if (top && top->Shaped && window()->testAttribute(Qt::WA_TranslucentBackground))
-    region &= top->ShapeRegion.translated(-mapTo(window(), QPoint(0, 0)));
+  const SurfaceView* shaped = ShapedWindow();
+  if (shaped && window()->testAttribute(Qt::WA_TranslucentBackground))
+    region &= shaped->ShapeRegion.translated(-mapTo(window(), QPoint(0, 0)));
   QPainter painter(this);
   // Opaque 32-bit pixels go straight into the image being painted (the window's backing
   // image, or whatever a grab renders into), row by row: a painter would build clip spans

@@ -302,7 +302,7 @@ class QtWindow : public Window {
   // its new shape is cleared here, once; its next showing puts the whole window up.
   void ClearOutsideTheShape() {
     QBackingStore* store = Widget->backingStore();
-    if (!store || !Widget->isWindow()) return;
+    if (!store) return;
     const QRect all(QPoint(0, 0), Widget->size());
     store->beginPaint(all);
     {
