@@ -96,6 +96,10 @@ class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
 
   // Of a top-level view: the window's shape in its own pixels; empty when it has none.
   void SetShape(const QRegion& shape);
+  // Of a top-level view: takes the mask once the whole window has been painted without one.
+  // Qt repaints a masked window inside its mask only, so what a see-through window showed
+  // outside a new shape would otherwise stay on the screen.
+  void MaskAfterAWholePaint(const QRegion& mask);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -107,6 +111,7 @@ class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
 
  private:
   void Present();
+  void TakePendingMask();
 
   // The top-level view of this one's window when that window has a shape; else none.
   const SurfaceView* ShapedWindow() const;
@@ -121,6 +126,8 @@ class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
   std::vector<std::pair<int, int>> ShapeRows;
   QRegion ShapeRegion;
   bool Shaped = false;
+  QRegion PendingMask;
+  bool MaskPending = false;
   bool PresentPending = false;
   bool SwallowRelease = false;  // the release that ends a double click is no click
 };

@@ -59,6 +59,21 @@ void SurfaceView::SetShape(const QRegion& shape) {
   }
 }
 
+void SurfaceView::MaskAfterAWholePaint(const QRegion& mask) {
+  PendingMask = mask;
+  MaskPending = true;
+  clearMask();
+  update();
+}
+
+void SurfaceView::TakePendingMask() {
+  if (MaskPending) return;  // a newer shape waits for its own whole paint
+  if (PendingMask.isEmpty())
+    clearMask();
+  else
+    setMask(PendingMask);
+}
+
 const SurfaceView* SurfaceView::ShapedWindow() const {
   const auto* top = dynamic_cast<const SurfaceView*>(window());
   return top && top->Shaped ? top : nullptr;
@@ -107,6 +122,13 @@ void SurfaceView::Present() {
 }
 
 void SurfaceView::paintEvent(QPaintEvent* event) {
+  // The window's first paint after it lost its mask paints all of it, this view included;
+  // the mask follows once that paint is through.
+  if (auto* top = dynamic_cast<SurfaceView*>(window()); top && top->MaskPending) {
+    top->MaskPending = false;
+    QMetaObject::invokeMethod(
+        top, [top] { top->TakePendingMask(); }, Qt::QueuedConnection);
+  }
   if (!Shown) return;
   const Bitmap& image = Shown->Image();
   QRegion region = event->region();

@@ -1,6 +1,5 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
-#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -290,28 +289,13 @@ class QtWindow : public Window {
     Widget->SetShape(region);
     if (Sys.OnX11())
       ShapeX11Window(*Widget, region);
+    else if (Widget->testAttribute(Qt::WA_TranslucentBackground))
+      Widget->MaskAfterAWholePaint(region);
     else if (region.isEmpty())
       Widget->clearMask();
     else
       Widget->setMask(region);
-    if (Widget->testAttribute(Qt::WA_TranslucentBackground)) ClearOutsideTheShape();
     Sys.Flush();
-  }
-
-  // Qt repaints a masked window inside its mask only, so what the window showed outside
-  // its new shape is cleared here, once; its next showing puts the whole window up.
-  void ClearOutsideTheShape() {
-    QBackingStore* store = Widget->backingStore();
-    if (!store) return;
-    const QRect all(QPoint(0, 0), Widget->size());
-    store->beginPaint(all);
-    {
-      QPainter painter(store->paintDevice());
-      painter.setCompositionMode(QPainter::CompositionMode_Source);
-      painter.fillRect(all, Qt::transparent);
-    }
-    store->endPaint();
-    Widget->update();
   }
 
   PictureBox& AddPictureBox(const std::string& name, Colour back) override {

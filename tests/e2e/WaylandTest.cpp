@@ -9,6 +9,8 @@
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <thread>
 
 #include "Scenario.h"
@@ -48,7 +50,8 @@ TEST(Wayland, NativelyOnlyTheTreeShowsAndByDefaultItTakesX) {
       << "weston did not start";
   auto environment = session;
   environment["QT_QPA_PLATFORM"] = "wayland";
-  X11::Process program(X11::Scenario::BinDir() + "/Pinorra", environment);
+  const std::string log = runtime + "/pinorra.log";
+  X11::Process program(X11::Scenario::BinDir() + "/Pinorra", environment, log);
 
   // The splash first, then the tree: shoot until the tree is there, and once more a second
   // later, when it stands shaped.
@@ -78,6 +81,10 @@ TEST(Wayland, NativelyOnlyTheTreeShowsAndByDefaultItTakesX) {
   EXPECT_TRUE(program.Running());
   program.Signal(SIGTERM);
   EXPECT_EQ(program.Wait(5s), 0);
+  if (HasFailure()) {
+    std::ifstream said(log);
+    std::cerr << "what the program said:\n" << said.rdbuf() << '\n';
+  }
 
   // With an X server beside the compositor, as XWayland is, and no platform asked for, the
   // program takes X: its shaped tree comes up there.
