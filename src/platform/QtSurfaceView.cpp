@@ -159,6 +159,9 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
   }
   const QImage view(reinterpret_cast<const uchar*>(image.Data()), image.Width(), image.Height(),
                     image.Width() * 4, QImage::Format_RGB32);
+  // Where Qt scales the window (a device pixel ratio above 1), a canvas pixel becomes a
+  // block of device pixels, sharp: the canvas is laid out for the screen already.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   for (const QRect& r : region)
     painter.drawImage(r.topLeft(), view, r);
 }

@@ -86,6 +86,49 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, TreeOnScreen,
                          ::testing::Values(DpiCase{96, 15}, DpiCase{120, 12}, DpiCase{144, 10}),
                          [](const auto& info) { return "Dpi" + std::to_string(info.param.Dpi); });
 
+// With Qt scaling windows by two (QT_SCALE_FACTOR, as set for a high-density screen), the
+// tree stands twice as large in device pixels, cut to its shape scaled alike, and every
+// canvas pixel is a sharp 2 × 2 block: no second, smoothing scaling.
+TEST(EndToEnd, AtTwiceTheDevicePixelsTheTreeIsScaledSharplyAndStillClickable) {
+  VirtualScreen screen(2560, 1600);  // the tree stands whole on it
+  Connection x(screen.Name());
+  auto environment = Session(screen);
+  environment["QT_SCALE_FACTOR"] = "2";
+  Process program(Bin + "/Pinorra", environment);
+  WindowInfo tree = WaitForTree(x, program);
+  ASSERT_NE(tree.Id, 0u);
+  ASSERT_EQ(tree.Width, 2 * 516);
+  ASSERT_EQ(tree.Height, 2 * 607);
+  EXPECT_EQ(tree.X, 2 * ((1280 - 516) / 2));  // centred in Qt's pixels, then scaled
+  EXPECT_EQ(tree.Y, 2 * ((800 - 607) / 2));
+  auto shape = x.Shape(tree.Id);
+  ASSERT_TRUE(shape);
+  std::set<std::pair<int, int>> doubled;
+  for (const auto& [px, py] : ExpectedShape(15, 516, 607))
+    for (int i = 0; i < 4; ++i)
+      doubled.insert({2 * px + i % 2, 2 * py + i / 2});
+  const auto covered = Covered(*shape, tree.Width, tree.Height);
+  EXPECT_EQ(covered, doubled);
+
+  // Every change reaches the server in whole blocks, so any one picture will do.
+  const auto pixels = x.WindowPixels(tree.Id, tree.Width, tree.Height);
+  ASSERT_FALSE(pixels.empty());
+  long blocks = 0, blurred = 0;
+  for (const auto& [px, py] : covered) {
+    if (px % 2 || py % 2) continue;
+    const std::size_t at = static_cast<std::size_t>(py * tree.Width + px);
+    const std::size_t below = at + static_cast<std::size_t>(tree.Width);
+    ++blocks;
+    blurred += pixels[at] != pixels[at + 1] || pixels[at] != pixels[below] ||
+               pixels[at] != pixels[below + 1];
+  }
+  EXPECT_GT(blocks, 90000);
+  EXPECT_EQ(blurred, 0);
+
+  x.Click(tree.X + 2 * BaubleX, tree.Y + 2 * BaubleY);  // the About window comes up beside it
+  EXPECT_TRUE(WaitFor([&] { return x.ViewableWindowsOf(program.Pid()).size() == 2; }));
+}
+
 TEST(EndToEnd, ASecondCopyEndsWhileTheFirstGoesOn) {
   VirtualScreen screen;
   Connection x(screen.Name());
