@@ -2,6 +2,9 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <QDesktopServices>
@@ -102,6 +105,11 @@ void QtPlatform::Flush() {
 void QtPlatform::End() {
   std::fflush(stdout);
   std::fflush(stderr);
+#if defined(__SANITIZE_ADDRESS__)
+  // The end skips the exit handlers, the leak check's among them: it runs here, and ends
+  // the program with its own status when it finds a leak.
+  __lsan_do_leak_check();
+#endif
   // At once: no destructor, close handler or pending event runs after this.
   _exit(0);
 }

@@ -212,26 +212,29 @@ TEST(EndToEnd, TermAndIntEndItCleanly) {
 
 // The About window: 133 × 84 pixels, centred on the screen.
 // What the screen shows inside a window's shape equals the window's own pixels. The window
-// repaints its live view, so the check waits for two equal reads around the screenshot; the
-// pointer, which the screen shows too, moves out of the way.
+// repaints its live view, and the tree's flash comes and goes between two reads, so the check
+// looks for a moment, within three seconds, when two reads around a screenshot agree with it;
+// the pointer, which the screen shows too, moves out of the way.
 bool ScreenShowsWindow(VirtualScreen& screen, Connection& x, const WindowInfo& window) {
   const auto shape = x.Shape(window.Id);
   if (!shape) return false;
   x.MovePointer(0, 0);
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    const auto before = x.WindowPixels(window.Id, window.Width, window.Height);
-    int width = 0, height = 0;
-    const auto shown = screen.Screenshot(width, height);
-    if (before != x.WindowPixels(window.Id, window.Width, window.Height)) continue;
-    bool same = !before.empty();
-    for (const X11::Rectangle& r : *shape)
-      for (int y = r.Y; y < r.Y + r.Height; ++y)
-        for (int xx = r.X; xx < r.X + r.Width; ++xx)
-          same = same && shown[static_cast<std::size_t>(window.Y + y) * width + window.X + xx] ==
-                             before[static_cast<std::size_t>(y) * window.Width + xx];
-    return same;
-  }
-  return false;
+  return WaitFor(
+      [&] {
+        const auto before = x.WindowPixels(window.Id, window.Width, window.Height);
+        int width = 0, height = 0;
+        const auto shown = screen.Screenshot(width, height);
+        if (before.empty() || before != x.WindowPixels(window.Id, window.Width, window.Height))
+          return false;
+        for (const X11::Rectangle& r : *shape)
+          for (int y = r.Y; y < r.Y + r.Height; ++y)
+            for (int xx = r.X; xx < r.X + r.Width; ++xx)
+              if (shown[static_cast<std::size_t>(window.Y + y) * width + window.X + xx] !=
+                  before[static_cast<std::size_t>(y) * window.Width + xx])
+                return false;
+        return true;
+      },
+      3s);
 }
 
 std::uint32_t PixelOf(const std::vector<std::uint32_t>& pixels, int width, int x, int y) {

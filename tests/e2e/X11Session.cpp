@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -110,8 +111,10 @@ std::uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
 
 // Xvfb keeps its screen as an XWD dump: a big-endian header, the colour map, then the rows.
 std::vector<std::uint32_t> VirtualScreen::Screenshot(int& width, int& height) const {
-  std::ifstream in(FramebufferFolder + "/Xvfb_screen0", std::ios::binary);
-  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(FramebufferFolder + "/Xvfb_screen0", std::ios::binary | std::ios::ate);
+  std::string file(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  in.read(file.data(), static_cast<std::streamsize>(file.size()));
   if (file.size() < 100) throw std::runtime_error("no framebuffer file");
   const std::uint32_t headerSize = BigEndian32(file, 0);
   width = static_cast<int>(BigEndian32(file, 16));
