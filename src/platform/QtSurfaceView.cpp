@@ -14,10 +14,11 @@ namespace Pinorra {
 
 namespace {
 
-// Changes reach the screen at most this often. Ten frames a second are plenty for a tree
-// whose timers tick 10 ms to 1 s apart, and changes that come close together then reach
-// the screen in one trip, which costs the program and the X server alike.
-constexpr int FrameMs = 100;
+// Changes reach the screen at most this often, and those that come close together reach
+// it in one trip, which costs the program and the X server alike. The timers tick 10 ms to
+// 1 s apart and nothing on the tree moves: five frames a second show every change that
+// stands for more than a fifth of a second, for some 10 % less of a core than ten.
+constexpr int FrameMs = 200;
 
 }  // namespace
 
