@@ -2,6 +2,7 @@
 // thousand times by clicks: it stays up, its memory stays put, and it holds no more X
 // resources at the end than after the first minute.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <fstream>
@@ -95,11 +96,16 @@ TEST(Soak, TenMinutesAndAThousandAboutWindows) {
     std::printf(" %s %ld (%ld)", kind.c_str(), count, xAtMinute1[kind]);
   std::printf("\n");
 
+#if !defined(__SANITIZE_ADDRESS__)  // which holds freed memory back on purpose, to catch reuse
   EXPECT_LT(rss - rssAtMinute1, 2048) << "kB grown from minute 1 to minute 10";
+#endif
   ASSERT_FALSE(xAtMinute1.empty()) << "xrestop did not report the program";
   for (const auto& [kind, count] : xAtMinute1)
     EXPECT_LE(xNow.count(kind) ? xNow.at(kind) : -1, count) << kind;
   EXPECT_EQ(x.WindowsOf(program.Pid()).size(), windowsAtMinute1);
+  // and it ends cleanly: a sanitized program reports its leaks here
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(5s), 0);
 }
 
 }  // namespace
