@@ -11,7 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Scenario.h"
 
@@ -20,6 +25,10 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+
+bool IsTreeGreen(QRgb p) {
+  return qGreen(p) >= 150 && qRed(p) < 120 && qBlue(p) < 120;
+}
 
 struct Counts {
   long Tree = 0;        // bright tree green
@@ -31,60 +40,88 @@ Counts CountColours(const QImage& shot) {
   for (int y = 0; y < shot.height(); ++y)
     for (int x = 0; x < shot.width(); ++x) {
       const QRgb p = shot.pixel(x, y);
-      c.Tree += qGreen(p) >= 150 && qRed(p) < 120 && qBlue(p) < 120;
+      c.Tree += IsTreeGreen(p);
       c.Background += qRed(p) == 0 && qGreen(p) == 64 && qBlue(p) == 0;
     }
   return c;
 }
 
+// A headless Weston of its own, in a runtime folder of its own, and its screenshots.
+class HeadlessWeston {
+ public:
+  explicit HeadlessWeston(int scale = 1) {
+    char folder[] = "/tmp/pinorra-wayland-XXXXXX";
+    if (!mkdtemp(folder)) throw std::runtime_error("mkdtemp");  // 0700, as a runtime folder must be
+    Runtime = folder;
+    Environment = {
+        {"XDG_RUNTIME_DIR", Runtime}, {"WAYLAND_DISPLAY", "wayland-pinorra"}, {"DISPLAY", ""}};
+    Compositor = std::make_unique<X11::Process>(
+        "/usr/bin/weston", Environment, Runtime + "/weston.log",
+        std::vector<std::string>{"--backend=headless-backend.so", "--use-pixman",
+                                 "--socket=wayland-pinorra", "--width=1280", "--height=1024",
+                                 "--scale=" + std::to_string(scale), "--idle-time=0", "--debug"});
+  }
+  ~HeadlessWeston() {
+    Compositor.reset();
+    fs::remove_all(Runtime);
+  }
+  bool Started() {
+    return X11::Scenario::WaitFor([&] { return fs::exists(Runtime + "/wayland-pinorra"); });
+  }
+  // The whole output, as Weston's screenshooter saves it; a null image when it could not.
+  QImage Screenshot() {
+    for (const auto& entry : fs::directory_iterator(Runtime))
+      if (entry.path().extension() == ".png") fs::remove(entry.path());
+    const std::string shoot =
+        "cd '" + Runtime + "' && XDG_RUNTIME_DIR='" + Runtime +
+        "' WAYLAND_DISPLAY=wayland-pinorra weston-screenshooter >/dev/null 2>&1";
+    if (std::system(shoot.c_str()) != 0) return {};
+    for (const auto& entry : fs::directory_iterator(Runtime))
+      if (entry.path().extension() == ".png") return QImage(entry.path().c_str());
+    return {};
+  }
+  // Shoots until the tree is there, then once more a second later, when it stands shaped.
+  QImage TreeShown(long atLeast) {
+    QImage shot;
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < until && CountColours(shot).Tree < atLeast) {
+      std::this_thread::sleep_for(500ms);
+      shot = Screenshot();
+    }
+    std::this_thread::sleep_for(1s);
+    return Screenshot();
+  }
+  std::string Runtime;
+  std::map<std::string, std::string> Environment;
+
+ private:
+  std::unique_ptr<X11::Process> Compositor;
+};
+
+void PrintLogOnFailure(const std::string& log) {
+  if (!::testing::Test::HasFailure()) return;
+  std::ifstream said(log);
+  std::cerr << "what the program said:\n" << said.rdbuf() << '\n';
+}
+
 TEST(Wayland, NativelyOnlyTheTreeShowsAndByDefaultItTakesX) {
-  char folder[] = "/tmp/pinorra-wayland-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);  // mode 0700, as a runtime folder must be
-  const std::string runtime = folder;
-  const std::map<std::string, std::string> session = {
-      {"XDG_RUNTIME_DIR", runtime}, {"WAYLAND_DISPLAY", "wayland-pinorra"}, {"DISPLAY", ""}};
-  X11::Process weston("/usr/bin/weston", session, runtime + "/weston.log",
-                      {"--backend=headless-backend.so", "--use-pixman", "--socket=wayland-pinorra",
-                       "--width=1280", "--height=1024", "--idle-time=0", "--debug"});
-  ASSERT_TRUE(X11::Scenario::WaitFor([&] { return fs::exists(runtime + "/wayland-pinorra"); }))
-      << "weston did not start";
+  HeadlessWeston weston;
+  ASSERT_TRUE(weston.Started()) << "weston did not start";
+  const std::string runtime = weston.Runtime;
+  const auto session = weston.Environment;
   auto environment = session;
   environment["QT_QPA_PLATFORM"] = "wayland";
   const std::string log = runtime + "/pinorra.log";
   X11::Process program(X11::Scenario::BinDir() + "/Pinorra", environment, log);
 
-  // The splash first, then the tree: shoot until the tree is there, and once more a second
-  // later, when it stands shaped.
-  const std::string shoot =
-      "cd '" + runtime + "' && XDG_RUNTIME_DIR='" + runtime +
-      "' WAYLAND_DISPLAY=wayland-pinorra weston-screenshooter >/dev/null 2>&1";
-  auto screenshot = [&] {
-    for (const auto& entry : fs::directory_iterator(runtime))
-      if (entry.path().extension() == ".png") fs::remove(entry.path());
-    Counts counts;
-    if (std::system(shoot.c_str()) != 0) return counts;
-    for (const auto& entry : fs::directory_iterator(runtime))
-      if (entry.path().extension() == ".png") counts = CountColours(QImage(entry.path().c_str()));
-    return counts;
-  };
-  Counts seen;
-  const auto until = std::chrono::steady_clock::now() + 30s;
-  while (std::chrono::steady_clock::now() < until && seen.Tree < 20000) {
-    std::this_thread::sleep_for(500ms);
-    seen = screenshot();
-  }
-  std::this_thread::sleep_for(1s);
-  seen = screenshot();
+  const Counts seen = CountColours(weston.TreeShown(20000));
   EXPECT_GT(seen.Tree, 20000) << "the tree did not come up";
   // Opaque around the tree, the window would show ~150,000 pixels of its dark green.
   EXPECT_LT(seen.Background, 200) << "the window is not see-through outside the tree";
   EXPECT_TRUE(program.Running());
   program.Signal(SIGTERM);
   EXPECT_EQ(program.Wait(5s), 0);
-  if (HasFailure()) {
-    std::ifstream said(log);
-    std::cerr << "what the program said:\n" << said.rdbuf() << '\n';
-  }
+  PrintLogOnFailure(log);
 
   // With an X server beside the compositor, as XWayland is, and no platform asked for, the
   // program takes X: its shaped tree comes up there.
@@ -96,7 +133,33 @@ TEST(Wayland, NativelyOnlyTheTreeShowsAndByDefaultItTakesX) {
   desktop["QT_QPA_PLATFORM"] = "";
   X11::Process second(X11::Scenario::BinDir() + "/Pinorra", desktop);
   EXPECT_NE(X11::Scenario::WaitForTree(x, second).Id, 0u);
-  fs::remove_all(runtime);
+}
+
+// On an output that Weston scales by two, Qt draws the window at twice the pixels: every
+// canvas pixel of the tree is a sharp 2 × 2 block, where the compositor scaling a picture
+// of single pixels would blur it.
+TEST(Wayland, OnAnOutputScaledByTwoTheTreeIsSharp) {
+  HeadlessWeston weston(2);
+  ASSERT_TRUE(weston.Started()) << "weston did not start";
+  auto environment = weston.Environment;
+  environment["QT_QPA_PLATFORM"] = "wayland";
+  const std::string log = weston.Runtime + "/pinorra.log";
+  X11::Process program(X11::Scenario::BinDir() + "/Pinorra", environment, log);
+  const QImage shot = weston.TreeShown(4 * 20000);
+  ASSERT_GT(CountColours(shot).Tree, 4 * 20000) << "the tree did not come up at twice the size";
+  long blocks = 0, blurred = 0;
+  for (int y = 0; y + 1 < shot.height(); y += 2)
+    for (int x = 0; x + 1 < shot.width(); x += 2) {
+      const QRgb p = shot.pixel(x, y);
+      if (!IsTreeGreen(p)) continue;
+      ++blocks;
+      blurred +=
+          p != shot.pixel(x + 1, y) || p != shot.pixel(x, y + 1) || p != shot.pixel(x + 1, y + 1);
+    }
+  EXPECT_GT(blocks, 20000);
+  EXPECT_EQ(blurred, 0);
+  EXPECT_TRUE(program.Running());
+  PrintLogOnFailure(log);
 }
 
 }  // namespace
