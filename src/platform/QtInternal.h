@@ -85,7 +85,7 @@ class Detachable {
   virtual void Detach() = 0;
 };
 
-// Shows a surface and passes its mouse events on; puts changes on the screen at most ten
+// Shows a surface and passes its mouse events on; puts changes on the screen at most five
 // times a second, and only the changed parts.
 class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
  public:

@@ -68,11 +68,8 @@ void SurfaceView::MaskAfterAWholePaint(const QRegion& mask) {
 }
 
 void SurfaceView::TakePendingMask() {
-  if (MaskPending) return;  // a newer shape waits for its own whole paint
-  if (PendingMask.isEmpty())
-    clearMask();
-  else
-    setMask(PendingMask);
+  // A newer shape waits for its own whole paint; no shape keeps the mask cleared.
+  if (!MaskPending && !PendingMask.isEmpty()) setMask(PendingMask);
 }
 
 const SurfaceView* SurfaceView::ShapedWindow() const {

@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPixmap>
 #include <QRegion>
 #include <QScreen>
