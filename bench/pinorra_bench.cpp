@@ -11,9 +11,9 @@
 
 #include "anim/TreeAnimation.h"
 #include "app/Module1.h"
-#include "platform/QtPlatform.h"
-#include "platform/WindowsCalls.h"
+#include "platform/qt/QtPlatform.h"
 #include "shell/WindowShaping.h"
+#include "shell/WindowsCalls.h"
 #include "support/Fixtures.h"
 #include "tree/TreeCommand.h"
 
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   Module1 program(*platform, BuildVariant::Pinorra);
   platform->Dispatch([&] { program.Main(); });
   Form1& main = program.Form1Slot.Get();
-  Form1State& s = main.State;
+  TreePainter& s = main.State.Tree;
   main.TimerMain.SetEnabled(false);  // the scene must not start inside the measured yields
   program.Form2Slot.Unload();
 
@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
 
   s.Canvas.Mode = ScaleMode::Pixels;
   const double region = MedianMs([&] {
-    RegionHandle r = RegionFromPicture(*platform, s.Canvas);
-    DeleteObject(*platform, r);
+    RegionHandle r = RegionFromPicture(program.Regions, s.Canvas);
+    DeleteObject(program.Regions, r);
   });
   volatile std::uint32_t sink = 0;
   const double scan = MedianMs([&] {
@@ -115,25 +115,26 @@ int main(int argc, char** argv) {
   // One tick that paints every decoration and repaints no tree (choice 5, bright shade
   // 159), on the double so that the random numbers can be chosen; the surface is the same.
   Testing::Program fake;
-  Form1State& f = fake.State();
+  TreePainter& f = fake.Tree();
+  TreeAnimation& anim = fake.State().Anim;
   fake.Main().TimerMain.SetEnabled(false);
   Command8_Click(f);
   const double animTick = MedianMs([&] {
-    f.LastAnimChoice.reset();
-    f.DecorShade = f.DecorShadeBase;
+    anim.LastAnimChoice.reset();
+    f.DecorShade = anim.DecorShadeBase;
     f.YieldWhileDrawing = false;
     fake.Sys.Script({0.5f, 0.45f, 0.1f});
-    TimerAnimTree_Timer(f, BuildVariant::Pinorra);
+    TimerAnimTree_Timer(anim, BuildVariant::Pinorra);
   });
   Print("anim_tick_ms", animTick, "ms");
   // Two ticks that each repaint the whole tree as well: bright (shade 196) and back.
   const double repaintTicks = MedianMs([&] {
-    f.LastAnimChoice.reset();
-    f.DecorShade = f.DecorShadeBase;
+    anim.LastAnimChoice.reset();
+    f.DecorShade = anim.DecorShadeBase;
     f.YieldWhileDrawing = false;
     fake.Sys.Script({0.5f, 0.45f, 0.9f, 0.5f, 0.35f});
-    TimerAnimTree_Timer(f, BuildVariant::Pinorra);
-    TimerAnimTree_Timer(f, BuildVariant::Pinorra);
+    TimerAnimTree_Timer(anim, BuildVariant::Pinorra);
+    TimerAnimTree_Timer(anim, BuildVariant::Pinorra);
   });
   Print("anim_repaint_tick_ms", repaintTicks / 2, "ms");
   Print("anim_kept_spans", static_cast<double>(f.Canvas.Batch().KeptSpans()), "spans");

@@ -27,7 +27,7 @@ int Whole(double value) {
 // A pass that does not yield lets nothing look at the canvas before it ends, so its strokes
 // land together, and a pass that repeats an earlier one's geometry costs only the colours.
 template <typename Drawing>
-void Pass(Form1State& s, Drawing draw) {
+void Pass(TreePainter& s, Drawing draw) {
   if (s.YieldWhileDrawing) {
     draw();
     return;
@@ -37,7 +37,7 @@ void Pass(Form1State& s, Drawing draw) {
   s.Canvas.EndBatch();
 }
 
-void RepaintTree(Form1State& s, bool withBaubles) {
+void RepaintTree(TreePainter& s, bool withBaubles) {
   Pass(s, [&] {
     DrawTreeBase(s);
     DrawTreeBody(s);
@@ -50,34 +50,36 @@ void RepaintTree(Form1State& s, bool withBaubles) {
 
 }  // namespace
 
-void Command4_Click(Form1State& s) {
-  s.TimerAnimTree.SetEnabled(!s.TimerAnimTree.Enabled());
+void Command4_Click(TreeAnimation& a) {
+  a.TimerAnimTree.SetEnabled(!a.TimerAnimTree.Enabled());
 }
 
-void TimerAnimTree_Timer(Form1State& s, BuildVariant variant) {
-  s.TimerAnimTree.SetInterval(Whole(TickSpread * static_cast<double>(s.Sys.Rnd()) + ShortestTick));
-  const int c = Whole(Choices * static_cast<double>(s.Sys.Rnd()) + 1);
-  if (s.LastAnimChoice == c) return;
+void TimerAnimTree_Timer(TreeAnimation& a, BuildVariant variant) {
+  TreePainter& s = a.Tree;
+  a.TimerAnimTree.SetInterval(Whole(TickSpread * static_cast<double>(a.Sys.Rnd()) + ShortestTick));
+  const int c = Whole(Choices * static_cast<double>(a.Sys.Rnd()) + 1);
+  if (a.LastAnimChoice == c) return;
 
-  if (s.DecorShade == s.DecorShadeBase) {
-    s.DecorShade = Whole(BrightShadeLow + BrightShadeSpread * static_cast<double>(s.Sys.Rnd()));
+  if (s.DecorShade == a.DecorShadeBase) {
+    s.DecorShade = Whole(BrightShadeLow + BrightShadeSpread * static_cast<double>(a.Sys.Rnd()));
     if (c == 3) s.YieldWhileDrawing = true;
   } else {
-    s.DecorShade = s.DecorShadeBase;
+    s.DecorShade = a.DecorShadeBase;
     s.YieldWhileDrawing = false;
   }
 
   if (c != 1 && c != 6) Pass(s, [&] { DrawBaubles(s); });
-  s.Sys.DoEvents();
+  a.Sys.DoEvents();
   if (c != 2 && c != 8) Pass(s, [&] { DrawBranchStars(s); });
-  s.Sys.DoEvents();
+  a.Sys.DoEvents();
   Pass(s, [&] {
     DrawStarHalo(s);
     DrawTopStar(s);
   });
-  s.Sys.DoEvents();
+  a.Sys.DoEvents();
 
-  // Read afresh: a tick nested in one of the yields may have moved the shades.
+  // The shades here are this tick's own: no other handler changes them, and the timer
+  // never runs a tick of its own inside this one's yields.
   if (c != 3 && s.DecorShade > BrightTreeAbove) {
     s.FillShade = BrightFillShade;
     RepaintTree(s, true);
@@ -86,7 +88,7 @@ void TimerAnimTree_Timer(Form1State& s, BuildVariant variant) {
     s.FillShade = NormalFillShade;
     RepaintTree(s, variant != BuildVariant::Win98MeAnd2000);
   }
-  s.LastAnimChoice = c;
+  a.LastAnimChoice = c;
 }
 
 }  // namespace Pinorra

@@ -35,13 +35,14 @@ PictureBox& MakeCanvas(Window& win) {
 
 }  // namespace
 
-Form1::Form1(Platform& sys, FormSlot<Form2>& form2, BuildVariant variant)
+Form1::Form1(Platform& sys, RegionTable& regions, FormSlot<Form2>& form2, BuildVariant variant)
     : Sys(sys),
       Win(sys.NewWindow(MainDesign())),
       Picture1(MakeCanvas(*Win)),
       TimerMain(Win->AddTimer("TimerMain", TimerMainDesignMs)),
       TimerAnimTree(Win->AddTimer("TimerAnimTree", TimerAnimTreeDesignMs)),
       State(sys, *Win, Picture1, TimerMain, TimerAnimTree),
+      Regions(regions),
       Form2Slot(form2),
       Variant(variant) {
   Win->AddCommandButton("Command14", "cls");
@@ -76,27 +77,28 @@ void Form1::Form_Load() {
   Picture1.SetLeft(0);
   Picture1.SetWidth(CanvasDesignWidth);
   Picture1.SetHeight(CanvasDesignHeight);
-  Picture1.SetWidth(Scaled(Picture1.Width(), DesignScaleX(State)));
-  Picture1.SetHeight(Scaled(Picture1.Height(), DesignScaleY(State)));
+  Picture1.SetWidth(Scaled(Picture1.Width(), DesignScaleX(State.Tree)));
+  Picture1.SetHeight(Scaled(Picture1.Height(), DesignScaleY(State.Tree)));
   Win->SetWidth(Picture1.Width() - WindowInset);
   Win->SetHeight(Picture1.Height() - WindowInset);
 
   State.SnowRadius = 1;
-  State.CanvasScaleWidth = State.Canvas.ScaleWidth();
-  State.CanvasScaleHeight = State.Canvas.ScaleHeight();
-  State.RedFactor = 0.1;
-  State.GreenFactor = 0.9;
-  State.BlueFactor = 0.1;
-  State.DecorShadeBase = 120;
-  State.DecorShade = State.DecorShadeBase;
-  State.BranchShade = 150;
-  State.FillShade = 140;
+  State.CanvasScaleWidth = Picture1.Canvas.ScaleWidth();
+  State.CanvasScaleHeight = Picture1.Canvas.ScaleHeight();
+  TreePainter& tree = State.Tree;
+  tree.RedFactor = 0.1;
+  tree.GreenFactor = 0.9;
+  tree.BlueFactor = 0.1;
+  State.Anim.DecorShadeBase = 120;
+  tree.DecorShade = State.Anim.DecorShadeBase;
+  tree.BranchShade = 150;
+  tree.FillShade = 140;
 
   Sys.DoEvents();
 
   State.SceneStartTime = static_cast<float>(Sys.TimeOfDay());
   State.SceneStartUptimeMs = Sys.UptimeMs();
-  State.YieldWhileDrawing = true;
+  tree.YieldWhileDrawing = true;
   State.SceneMode = "ReDrawTree";
   TimerMain.SetEnabled(true);
   Win->SetVisible(false);
@@ -114,20 +116,21 @@ void Form1::Form_QueryUnload() {
 }
 
 void Form1::TimerAnimTree_Timer() {
-  Pinorra::TimerAnimTree_Timer(State, Variant);
+  Pinorra::TimerAnimTree_Timer(State.Anim, Variant);
 }
 
 void Form1::Command14_Click() {
-  State.Canvas.Cls();
+  Picture1.Canvas.Cls();
 }
 void Form1::Command8_Click() {
-  Pinorra::Command8_Click(State);
+  Pinorra::Command8_Click(State.Tree);
 }
 void Form1::Command4_Click() {
-  Pinorra::Command4_Click(State);
+  Pinorra::Command4_Click(State.Anim);
 }
 void Form1::Command18_Click() {
-  Pinorra::Command18_Click(State);
+  MainWindowShell shell{Sys, Regions, *Win, Picture1.Canvas};
+  Pinorra::Command18_Click(shell);
 }
 
 }  // namespace Pinorra

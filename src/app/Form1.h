@@ -2,10 +2,11 @@
 
 #include <memory>
 
+#include "Form1State.h"
 #include "anim/BuildVariant.h"
 #include "platform/FormSlot.h"
 #include "shell/Form2.h"
-#include "tree/Form1State.h"
+#include "shell/RegionTable.h"
 
 namespace Pinorra {
 
@@ -13,7 +14,7 @@ namespace Pinorra {
 // command buttons stand for the named subroutines the scene calls.
 class Form1 {
  public:
-  Form1(Platform& sys, FormSlot<Form2>& form2, BuildVariant variant);
+  Form1(Platform& sys, RegionTable& regions, FormSlot<Form2>& form2, BuildVariant variant);
 
   void Form_Load();
   void Unloading();
@@ -34,6 +35,7 @@ class Form1 {
   Form1State State;
 
  private:
+  RegionTable& Regions;
   FormSlot<Form2>& Form2Slot;
   const BuildVariant Variant;
 };

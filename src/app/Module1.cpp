@@ -7,7 +7,7 @@ namespace Pinorra {
 Module1::Module1(Platform& sys, BuildVariant variant)
     : Form1Slot(sys,
                 [this, &sys, variant] {
-                  auto form = std::make_unique<Form1>(sys, Form2Slot, variant);
+                  auto form = std::make_unique<Form1>(sys, Regions, Form2Slot, variant);
                   // Closing the main window ends the program, About window or not.
                   form->Win->OnQueryUnload = [this, &sys] {
                     Form1Slot->Form_QueryUnload();
@@ -17,8 +17,9 @@ Module1::Module1(Platform& sys, BuildVariant variant)
                 }),
       Form2Slot(sys,
                 [this, &sys] {
-                  return std::make_unique<Form2>(sys, Form2Slot, Form1Slot.Get().State,
-                                                 WebSiteUrl());
+                  Form1& main = Form1Slot.Get();
+                  return std::make_unique<Form2>(sys, Regions, Form2Slot, *main.Win,
+                                                 main.Picture1.Canvas, WebSiteUrl());
                 }),
       Sys(sys) {}
 

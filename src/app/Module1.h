@@ -13,6 +13,8 @@ class Module1 {
   // Shows the main window; the event loop then runs the program until it ends.
   void Main();
 
+  // The window system's regions that the region calls hand out and take back.
+  RegionTable Regions;
   FormSlot<Form1> Form1Slot;
   FormSlot<Form2> Form2Slot;
 

@@ -34,7 +34,7 @@ void Form1::TimerMain_Timer() {
   // Elapsed time, not the time of day: the snow keeps falling across midnight.
   if (State.SceneMode != "DrawRandSnow" || Sys.UptimeMs() - State.SceneStartUptimeMs <= SnowAfterMs)
     return;
-  Surface& canvas = State.Canvas;
+  Surface& canvas = Picture1.Canvas;
   if (!canvas.AutoRedraw) canvas.AutoRedraw = true;
   if (canvas.DrawWidth != SnowPen) canvas.DrawWidth = SnowPen;
   TimerMain.SetInterval(

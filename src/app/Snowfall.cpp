@@ -16,8 +16,8 @@ void DrawRandomSnow(Form1State& s) {
   for (std::size_t i = 0; i < s.SnowX.size(); ++i) {
     s.SnowX[i] = s.Sys.Rnd() * s.CanvasScaleWidth;
     s.SnowY[i] = s.Sys.Rnd() * s.CanvasScaleHeight;
-    s.Canvas.Circle(s.SnowX[i] + FlakeOffset, s.SnowY[i] + FlakeOffset,
-                    static_cast<float>(s.SnowRadius), ShadeColour(s));
+    s.Tree.Canvas.Circle(s.SnowX[i] + FlakeOffset, s.SnowY[i] + FlakeOffset,
+                         static_cast<float>(s.SnowRadius), ShadeColour(s.Tree));
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tree/Form1State.h"
+#include "Form1State.h"
 
 namespace Pinorra {
 

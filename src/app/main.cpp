@@ -1,6 +1,6 @@
 // The two programs differ in one choice, made when each is built.
 #include "app/Module1.h"
-#include "platform/QtPlatform.h"
+#include "platform/qt/QtPlatform.h"
 
 #ifdef PINORRA_WIN98_ME_2000
 constexpr Pinorra::BuildVariant Variant = Pinorra::BuildVariant::Win98MeAnd2000;

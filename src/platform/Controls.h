@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "Colour.h"
-#include "Surface.h"
+#include "raster/Colour.h"
+#include "raster/Surface.h"
 
 namespace Pinorra {
 

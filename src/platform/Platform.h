@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "RegionTable.h"
 #include "Window.h"
 
 namespace Pinorra {
@@ -56,9 +55,6 @@ class Platform {
   }
   void Retire(std::shared_ptr<void> unloaded);
   int DispatchDepth() const { return Depth; }
-
-  // The window system's regions, by handle.
-  RegionTable Regions;
 
  protected:
   // Destroys the retired windows; only when no handler runs.

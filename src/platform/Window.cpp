@@ -1,6 +1,6 @@
 #include "Window.h"
 
-#include <cmath>
+#include "raster/Twips.h"
 
 namespace Pinorra {
 
@@ -27,10 +27,10 @@ void Window::SetHeight(float twips) {
 }
 
 int Window::PixelWidth() const {
-  return static_cast<int>(std::lround(OuterWidth / TppX));
+  return TwipsToPixels(OuterWidth, TppX, Rounding::NearestEven);
 }
 int Window::PixelHeight() const {
-  return static_cast<int>(std::lround(OuterHeight / TppY));
+  return TwipsToPixels(OuterHeight, TppY, Rounding::NearestEven);
 }
 
 CommandButton& Window::AddCommandButton(const std::string& name, const std::string& caption) {

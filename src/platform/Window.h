@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Controls.h"
-#include "Region.h"
+#include "raster/Region.h"
 
 namespace Pinorra {
 
@@ -36,7 +36,7 @@ class Window {
   virtual void BringToFront() = 0;
   virtual void CentreOnScreen() = 0;
 
-  // Outer size in twips; the window takes the nearest whole pixels.
+  // Outer size in twips; the window takes the nearest whole pixels, a tie to the even one.
   float Width() const { return OuterWidth; }
   float Height() const { return OuterHeight; }
   void SetWidth(float twips);

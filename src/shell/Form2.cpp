@@ -1,10 +1,10 @@
 #include "Form2.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "WebSiteUrl.h"
-#include "platform/WindowsCalls.h"
+#include "WindowsCalls.h"
+#include "raster/Twips.h"
 #include "tree/GradientStar.h"
 #include "tree/TreeScale.h"
 
@@ -55,21 +55,20 @@ std::string DesignCaption(const std::string& url) {
   return "Pinorra V2015 " + WebSiteHost(url).value_or(std::string());
 }
 
-int NearestPixel(double twips, double twipsPerPixel) {
-  return static_cast<int>(std::nearbyint(twips / twipsPerPixel));
-}
-
 }  // namespace
 
-Form2::Form2(Platform& sys, FormSlot<Form2>& slot, Form1State& main, std::string webSiteUrl)
+Form2::Form2(Platform& sys, RegionTable& regions, FormSlot<Form2>& slot, const Window& mainForm,
+             const Surface& mainCanvas, std::string webSiteUrl)
     : Sys(sys),
       Win(sys.NewWindow(AboutDesign())),
       Timer1(Win->AddTimer("Timer1", LiveViewMs)),
       Label2(Win->AddLabel("Label2", DesignCaption(webSiteUrl), LinkStyle())),
       ImageClose(Win->AddImageButton("ImageClose", "close", "End")),
       Image1(Win->AddImageButton("Image1", "minimize", "Close")),
+      Regions(regions),
       Slot(slot),
-      Main(main),
+      MainForm(mainForm),
+      MainCanvas(mainCanvas),
       Url(std::move(webSiteUrl)) {
   Label2.SetLeft(170);
   Label2.SetTop(504);
@@ -85,9 +84,11 @@ Form2::Form2(Platform& sys, FormSlot<Form2>& slot, Form1State& main, std::string
 }
 
 void Form2::Form_Load() {
-  const int w = NearestPixel(Win->Width(), Sys.TwipsPerPixelX());
-  const int h = NearestPixel(Win->Height(), Sys.TwipsPerPixelY());
-  SetWindowRgn(Sys, *Win, CreateRoundRectRgn(Sys, 0, 0, w, h, CornerEllipse, CornerEllipse), true);
+  // The same rounding as the window's own pixels, so that the region spans it exactly.
+  const int w = TwipsToPixels(Win->Width(), Sys.TwipsPerPixelX(), Rounding::NearestEven);
+  const int h = TwipsToPixels(Win->Height(), Sys.TwipsPerPixelY(), Rounding::NearestEven);
+  SetWindowRgn(Regions, *Win, CreateRoundRectRgn(Regions, 0, 0, w, h, CornerEllipse, CornerEllipse),
+               true);
   ImageClose.SetLeft(Win->Width() - ImageClose.Width() - CloseButtonMargin);
   Image1.SetLeft(ImageClose.Left() - Image1.Width() - ButtonGap);
   DrawAboutStar();
@@ -117,8 +118,8 @@ void Form2::Timer1_Timer() {
   view.Cls();
   // The piece of the canvas that begins half this window's size up and left of the main
   // window's centre, unscaled.
-  view.PaintPicture(Main.Canvas.Image(), 0, 0, Main.Form.Width() / 2 - Win->Width() / 2,
-                    Main.Form.Height() / 2 - Win->Height() / 2);
+  view.PaintPicture(MainCanvas.Image(), 0, 0, MainForm.Width() / 2 - Win->Width() / 2,
+                    MainForm.Height() / 2 - Win->Height() / 2);
 }
 
 void Form2::Label2_Click() {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "RegionTable.h"
 #include "platform/FormSlot.h"
-#include "tree/Form1State.h"
 
 namespace Pinorra {
 
@@ -13,7 +13,9 @@ namespace Pinorra {
 // the maker's site, a Close button and an End button.
 class Form2 {
  public:
-  Form2(Platform& sys, FormSlot<Form2>& slot, Form1State& main, std::string webSiteUrl);
+  // mainForm and mainCanvas are the main window and its canvas, which the live view copies.
+  Form2(Platform& sys, RegionTable& regions, FormSlot<Form2>& slot, const Window& mainForm,
+        const Surface& mainCanvas, std::string webSiteUrl);
 
   void Form_Load();
   void Unloading();
@@ -31,8 +33,10 @@ class Form2 {
   ImageButton& Image1;
 
  private:
+  RegionTable& Regions;
   FormSlot<Form2>& Slot;
-  Form1State& Main;
+  const Window& MainForm;
+  const Surface& MainCanvas;
   const std::string Url;
 };
 

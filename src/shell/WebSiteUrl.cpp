@@ -2,10 +2,6 @@
 
 #include <cctype>
 
-#ifndef PINORRA_WEBSITE_URL
-#define PINORRA_WEBSITE_URL "https://pinorra.example"
-#endif
-
 namespace Pinorra {
 
 namespace {
@@ -34,7 +30,7 @@ bool IsHostName(const std::string& host) {
 }  // namespace
 
 const std::string& WebSiteUrl() {
-  static const std::string url = PINORRA_WEBSITE_URL;
+  static const std::string url = WebSiteUrlSetting;
   return url;
 }
 

@@ -5,7 +5,8 @@
 
 namespace Pinorra {
 
-// The maker's web site, set when the program is built.
+// The maker's web site, set when the program is built (a generated file holds it).
+extern const char* const WebSiteUrlSetting;
 const std::string& WebSiteUrl();
 
 // The host name of an address that is http or https, a host and nothing but an optional

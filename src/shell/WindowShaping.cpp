@@ -1,13 +1,17 @@
 #include "WindowShaping.h"
 
-#include "platform/WindowsCalls.h"
+#include <algorithm>
+
+#include "WindowsCalls.h"
 
 namespace Pinorra {
 
-RegionHandle RegionFromPicture(Platform& sys, const Surface& picture) {
+RegionHandle RegionFromPicture(RegionTable& regions, const Surface& picture) {
   const Bitmap& image = picture.Image();
-  const int w = static_cast<int>(picture.ScaleWidth());
-  const int h = static_cast<int>(picture.ScaleHeight());
+  // Whole pixels while the canvas measures in pixels, as its caller sets it; held to the
+  // picture in any case, so that a scan in twips cannot read past its rows.
+  const int w = std::min(static_cast<int>(picture.ScaleWidth()), image.Width());
+  const int h = std::min(static_cast<int>(picture.ScaleHeight()), image.Height());
   if (w <= 0 || h <= 0) return 0;
   // The scan reads the persistent image's memory row by row, and gathers the runs before
   // making one region of them: the same pixels as merging run by run, in one allocation.
@@ -26,27 +30,27 @@ RegionHandle RegionFromPicture(Platform& sys, const Surface& picture) {
     }
   }
   if (runs.empty()) return 0;
-  return sys.Regions.Add(Region::FromBanded(std::move(runs)));
+  return regions.Add(Region::FromBanded(std::move(runs)));
 }
 
-void Command17_Click(Form1State& s) {
+void Command17_Click(Window& form) {
   // Controls with no visibility (the timers) refuse, and the walk goes on.
-  for (Control* control : s.Form.Controls())
+  for (Control* control : form.Controls())
     if (control->Name != "Picture1") control->SetVisible(false);
 }
 
-void Command13_Click(Form1State& s) {
-  s.Canvas.Mode = ScaleMode::Pixels;
-  RegionHandle region = RegionFromPicture(s.Sys, s.Canvas);
-  SetWindowRgn(s.Sys, s.Form, region, true);
-  s.Sys.DoEvents();
-  s.Canvas.Mode = ScaleMode::Twips;
-  s.Sys.DoEvents();
+void Command13_Click(MainWindowShell& shell) {
+  shell.Canvas.Mode = ScaleMode::Pixels;
+  RegionHandle region = RegionFromPicture(shell.Regions, shell.Canvas);
+  SetWindowRgn(shell.Regions, shell.Form, region, true);
+  shell.Sys.DoEvents();
+  shell.Canvas.Mode = ScaleMode::Twips;
+  shell.Sys.DoEvents();
 }
 
-void Command18_Click(Form1State& s) {
-  Command17_Click(s);
-  Command13_Click(s);
+void Command18_Click(MainWindowShell& shell) {
+  Command17_Click(shell.Form);
+  Command13_Click(shell);
 }
 
 }  // namespace Pinorra

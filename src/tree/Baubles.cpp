@@ -16,7 +16,7 @@ constexpr double LastRing = 1;          // plain twips; no ring below it is draw
 
 }  // namespace
 
-void DrawBaubles(Form1State& s) {
+void DrawBaubles(TreePainter& s) {
   const double sY = DesignScaleY(s);
   double outer = FirstRadius;
   double step = FirstShadeStep;

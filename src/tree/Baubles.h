@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Form1State.h"
+#include "TreePainter.h"
 
 namespace Pinorra {
 
 // Three gradient balls on the base line of every tier: near each corner and on the axis.
-void DrawBaubles(Form1State& s);
+void DrawBaubles(TreePainter& s);
 
 }  // namespace Pinorra

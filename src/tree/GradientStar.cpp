@@ -41,9 +41,9 @@ struct PointDirections {
 }  // namespace
 
 void DrawGradientStar(Surface& surface, const GradientStar& star, StarShade shade,
-                      Platform* yieldTo, const bool* yieldFlag) {
+                      const std::function<void()>& afterStep) {
   auto yield = [&] {
-    if (yieldTo && yieldFlag && *yieldFlag) yieldTo->DoEvents();
+    if (afterStep) afterStep();
   };
   static const PointDirections directions;
   const auto& cosOf = directions.Cos;

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
-#include "platform/Platform.h"
+#include "raster/Surface.h"
 
 namespace Pinorra {
 
@@ -27,9 +28,9 @@ struct StarShade {
 };
 
 // Draws the star on surface and leaves the pen 2 pixels wide (when an outline was drawn).
-// With yieldTo and a true *yieldFlag it yields after every point pair and every outline,
-// never between the ten lines of one outline.
+// afterStep, when given, runs after every point pair and every outline, never between the
+// ten lines of one outline: the yield of a drawing loop.
 void DrawGradientStar(Surface& surface, const GradientStar& star, StarShade shade,
-                      Platform* yieldTo = nullptr, const bool* yieldFlag = nullptr);
+                      const std::function<void()>& afterStep = nullptr);
 
 }  // namespace Pinorra

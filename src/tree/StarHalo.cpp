@@ -36,7 +36,7 @@ struct DotDirections {
 }  // namespace
 
 // Nothing here can fail: no statement throws, so no error can stop the rays half drawn.
-void DrawStarHalo(Form1State& s) {
+void DrawStarHalo(TreePainter& s) {
   const double sX = DesignScaleX(s);
   const double cx = CInt(s.TopX);
   const double cy = CInt(s.TopY);

@@ -21,13 +21,13 @@ constexpr int BranchStarRadiusStep = -2;
 constexpr double BranchStarShadeFactor = 3;
 constexpr double BranchStarShadeWidth = 1500;  // plain twips
 
-StarShade CanvasShade(Form1State& s) {
+StarShade CanvasShade(TreePainter& s) {
   return {s.Shade, s.RedFactor, s.GreenFactor, s.BlueFactor};
 }
 
 }  // namespace
 
-void DrawTopStar(Form1State& s) {
+void DrawTopStar(TreePainter& s) {
   const double sX = DesignScaleX(s);
   GradientStar star;
   star.CentreX = CInt(s.TopX);
@@ -37,10 +37,10 @@ void DrawTopStar(Form1State& s) {
   star.RadiusStep = TopStarRadiusStep;
   star.ShadeStep = TopStarShadeStep;
   s.Shade = s.DecorShade;
-  DrawGradientStar(s.Canvas, star, CanvasShade(s), &s.Sys, &s.YieldWhileDrawing);
+  DrawGradientStar(s.Canvas, star, CanvasShade(s), [&s] { YieldStep(s); });
 }
 
-void DrawBranchStars(Form1State& s) {
+void DrawBranchStars(TreePainter& s) {
   const double sX = DesignScaleX(s);
   const double sY = DesignScaleY(s);
   // The inset starts from the vertical scale but shrinks by a horizontal one: the layout
@@ -60,7 +60,7 @@ void DrawBranchStars(Form1State& s) {
     for (double x : centres) {
       star.CentreX = CInt(x);
       s.Shade = s.DecorShade;
-      DrawGradientStar(s.Canvas, star, CanvasShade(s), &s.Sys, &s.YieldWhileDrawing);
+      DrawGradientStar(s.Canvas, star, CanvasShade(s), [&s] { YieldStep(s); });
     }
     radius -= BranchStarRadiusLoss;
     inset = static_cast<float>(inset - BranchStarInsetLoss * sX);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Form1State.h"
+#include "TreePainter.h"
 
 namespace Pinorra {
 
 // The large star on the tree top.
-void DrawTopStar(Form1State& s);
+void DrawTopStar(TreePainter& s);
 // Two stars on every tier, inside its left and right ends on the base line.
-void DrawBranchStars(Form1State& s);
+void DrawBranchStars(TreePainter& s);
 
 }  // namespace Pinorra

@@ -23,7 +23,7 @@ constexpr double FillStep = 1.3;   // upwards, plain twips
 constexpr double FillInsetGrowth = 1.1;
 constexpr double FillShadeStep = 0.2;
 
-void DrawTier(Form1State& s, const TierFrame& tier, double sX) {
+void DrawTier(TreePainter& s, const TierFrame& tier, double sX) {
   const double l = tier.TierOriginX;
   const double y = tier.TierOriginY;
   const double t = tier.TierWidth;
@@ -60,7 +60,7 @@ void DrawTier(Form1State& s, const TierFrame& tier, double sX) {
 
 }  // namespace
 
-void DrawTreeBase(Form1State& s) {
+void DrawTreeBase(TreePainter& s) {
   const double sX = DesignScaleX(s);
   s.RedFactor = 0.1;
   s.GreenFactor = 0.9;
@@ -80,7 +80,7 @@ void DrawTreeBase(Form1State& s) {
   }
 }
 
-void DrawTreeBody(Form1State& s) {
+void DrawTreeBody(TreePainter& s) {
   const double sX = DesignScaleX(s);
   for (TierFrame tier(sX, DesignScaleY(s)); !tier.Done(); tier.Advance())
     DrawTier(s, tier, sX);

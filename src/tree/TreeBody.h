@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Form1State.h"
+#include "TreePainter.h"
 
 namespace Pinorra {
 
 // The widening green foot below the lowest tier; also sets the colour factors.
-void DrawTreeBase(Form1State& s);
+void DrawTreeBase(TreePainter& s);
 // The nine tiers: branch outlines over a base band, then the fill; records TopX, TopY.
-void DrawTreeBody(Form1State& s);
+void DrawTreeBody(TreePainter& s);
 
 }  // namespace Pinorra

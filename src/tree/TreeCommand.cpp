@@ -7,7 +7,7 @@
 
 namespace Pinorra {
 
-void Command8_Click(Form1State& s) {
+void Command8_Click(TreePainter& s) {
   DrawTreeBase(s);
   DrawTreeBody(s);
   DrawBaubles(s);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Form1State.h"
+#include "TreePainter.h"
 
 namespace Pinorra {
 
 // The Tree command: the whole tree, bottom layer first, over whatever the canvas holds.
-void Command8_Click(Form1State& s);
+void Command8_Click(TreePainter& s);
 
 }  // namespace Pinorra

@@ -3,17 +3,18 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Form1State.h"
+#include "TreePainter.h"
+#include "raster/Colour.h"
 
 namespace Pinorra {
 
 // The layout was drawn for a screen pixel of 15 twips; every length constant is
 // multiplied by the screen's pixel size over 15, horizontally (sX) or vertically (sY).
-inline double DesignScaleX(const Form1State& s) {
-  return s.Sys.TwipsPerPixelX() / 15.0;
+inline double DesignScaleX(const TreePainter& s) {
+  return s.TwipsPerPixelX / 15.0;
 }
-inline double DesignScaleY(const Form1State& s) {
-  return s.Sys.TwipsPerPixelY() / 15.0;
+inline double DesignScaleY(const TreePainter& s) {
+  return s.TwipsPerPixelY / 15.0;
 }
 
 // A constant scaled and kept in single precision, as the canvas takes it.
@@ -39,13 +40,13 @@ inline Colour ShadeColourOf(double red, double green, double blue, double shade)
 }
 
 // The main window's one colour formula, on the Shade in force.
-inline Colour ShadeColour(const Form1State& s) {
+inline Colour ShadeColour(const TreePainter& s) {
   return ShadeColourOf(s.RedFactor, s.GreenFactor, s.BlueFactor, s.Shade);
 }
 
 // After each step of a yielding drawing loop.
-inline void YieldStep(Form1State& s) {
-  if (s.YieldWhileDrawing) s.Sys.DoEvents();
+inline void YieldStep(TreePainter& s) {
+  if (s.YieldWhileDrawing && s.Yield) s.Yield();
 }
 
 }  // namespace Pinorra

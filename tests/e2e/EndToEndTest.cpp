@@ -31,9 +31,9 @@ const std::string Bin = BinDir();
 // The shape the window must have: the painted tree's pixels that differ from the key.
 std::set<std::pair<int, int>> ExpectedShape(double tpp, int width, int height) {
   Testing::Program p(tpp, tpp);
-  p.State().YieldWhileDrawing = false;
+  p.Tree().YieldWhileDrawing = false;
   p.Main().Command14_Click();
-  Command8_Click(p.State());
+  Command8_Click(p.Tree());
   std::set<std::pair<int, int>> pixels;
   const Surface& canvas = p.Canvas();
   const Colour key = canvas.GetPixel(0, 0);

@@ -15,11 +15,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace Pinorra::X11 {
@@ -39,6 +41,14 @@ void DieWithParent() {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
 }
 
+// A fork that failed gives no child: a pid of -1 must never reach kill, which would send
+// the signal to every process of the user.
+pid_t ForkOrThrow() {
+  const pid_t pid = fork();
+  if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
+  return pid;
+}
+
 std::optional<int> Decode(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
@@ -53,7 +63,7 @@ VirtualScreen::VirtualScreen(int width, int height, int dpi) {
   FramebufferFolder = folder;
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
-  ServerPid = fork();
+  ServerPid = ForkOrThrow();
   if (ServerPid == 0) {
     DieWithParent();
     close(pipeFds[0]);
@@ -143,7 +153,7 @@ Process::Process(const std::string& path, const std::map<std::string, std::strin
   for (const std::string& argument : arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  ChildPid = fork();
+  ChildPid = ForkOrThrow();
   if (ChildPid == 0) {
     DieWithParent();
     for (const auto& [name, value] : environment) {
@@ -163,7 +173,7 @@ Process::Process(const std::string& path, const std::map<std::string, std::strin
 }
 
 Process::~Process() {
-  if (Running()) {
+  if (ChildPid > 0 && Running()) {
     kill(ChildPid, SIGKILL);
     Wait(std::chrono::milliseconds(2000));
   }
@@ -188,7 +198,7 @@ bool Process::Running() {
 }
 
 void Process::Signal(int signal) {
-  if (Running()) kill(ChildPid, signal);
+  if (ChildPid > 0 && Running()) kill(ChildPid, signal);
 }
 
 Connection::Connection(const std::string& display) {

@@ -1,29 +1,10 @@
 #pragma once
 
-#include <algorithm>
-#include <string>
-#include <vector>
-
+#include "Recording.h"
 #include "app/Module1.h"
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 
 namespace Pinorra::Testing {
-
-// Records what the drawing code asks a surface to do.
-struct Recording : SurfaceRecorder {
-  std::vector<SurfaceOp> Ops;
-  void Record(const SurfaceOp& op) override { Ops.push_back(op); }
-  std::vector<SurfaceOp> Of(SurfaceOp::Kind kind) const {
-    std::vector<SurfaceOp> some;
-    std::copy_if(Ops.begin(), Ops.end(), std::back_inserter(some),
-                 [kind](const SurfaceOp& op) { return op.What == kind; });
-    return some;
-  }
-  long Count(SurfaceOp::Kind kind) const {
-    return std::count_if(Ops.begin(), Ops.end(),
-                         [kind](const SurfaceOp& op) { return op.What == kind; });
-  }
-};
 
 // The whole program started on the double, as the executables start it on Qt.
 struct Program {
@@ -33,7 +14,8 @@ struct Program {
   }
   Form1& Main() { return App.Form1Slot.Get(); }
   Form1State& State() { return Main().State; }
-  Surface& Canvas() { return Main().State.Canvas; }
+  TreePainter& Tree() { return Main().State.Tree; }
+  Surface& Canvas() { return Main().Picture1.Canvas; }
   FakeWindow& MainWindow() { return static_cast<FakeWindow&>(*Main().Win); }
 
   FakePlatform Sys;

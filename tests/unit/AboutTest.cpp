@@ -157,8 +157,10 @@ TEST(AboutWindow, AnAddressThatIsNotAPlainWebSiteIsNeverOpened) {
         "https://user@pinorra.example", "https://-bad.example", "https://pinorra.example:8080",
         "ftp://pinorra.example", "https://pinorra.example/;xdg-open"}) {
     Desktop d;
-    FormSlot<Form2> slot(d.P.Sys,
-                         [&] { return std::make_unique<Form2>(d.P.Sys, slot, d.P.State(), url); });
+    FormSlot<Form2> slot(d.P.Sys, [&] {
+      return std::make_unique<Form2>(d.P.Sys, d.P.App.Regions, slot, *d.P.Main().Win, d.P.Canvas(),
+                                     url);
+    });
     testing::internal::CaptureStderr();
     d.P.Sys.Fire(slot.Get().Label2.OnClick);
     const std::string warning = testing::internal::GetCapturedStderr();

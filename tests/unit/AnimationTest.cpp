@@ -15,6 +15,23 @@ constexpr long Baubles = 5130;       // circles
 constexpr long BranchStars = 18140;  // lines
 constexpr std::size_t Halo = 890;    // dots
 
+// Yields of the decoration passes at 15 twips a pixel, from their geometry. The baubles
+// yield once a ring, and the rings of tier t run from 250 − 15·t twips down to 1, a twip
+// apart. A gradient star yields after each of its five point pairs and after each
+// outline; the branch stars of tier t shrink from 350 − 35·t twips to 10 by 2, two a tier.
+long BaubleYields() {
+  long yields = 0;
+  for (int t = 0; t < 9; ++t)
+    yields += 250 - 15 * t;
+  return yields;
+}
+long BranchStarYields() {
+  long yields = 0;
+  for (int t = 0; t < 9; ++t)
+    yields += 2 * 6 * ((350 - 35 * t - 10) / 2 + 1);
+  return yields;
+}
+
 // The random number that gives choice c, and the one that gives a bright shade.
 float ChoiceOf(int c) {
   return (c - 0.5f) / 10;
@@ -40,7 +57,7 @@ struct Animation {
   TickResult Tick(int c, int brightShade = 170) {
     Rec.Ops.clear();
     P.Sys.Script({0.5f, ChoiceOf(c), BrightShadeOf(brightShade)});
-    P.Sys.Fire([this] { TimerAnimTree_Timer(P.State(), Variant); });
+    P.Sys.Fire([this] { TimerAnimTree_Timer(P.State().Anim, Variant); });
     // The tick's own decorations come before its halo's first dot; a repaint of the tree
     // comes after its halo's last one.
     std::vector<std::size_t> dots;
@@ -60,7 +77,8 @@ struct Animation {
     r.RepaintBaubles = r.Repaint && count(dots[Halo - 1], Rec.Ops.size(), true) == Baubles;
     return r;
   }
-  Form1State& S() { return P.State(); }
+  TreePainter& T() { return P.Tree(); }
+  TreeAnimation& A() { return P.State().Anim; }
   Program P;
   Recording Rec;
   BuildVariant Variant;
@@ -87,14 +105,14 @@ TEST(TreeAnimation, DecisionTableByChoice) {
                   Row{7, true, true, false}, Row{8, true, false, false}, Row{9, true, true, false},
                   Row{10, true, true, false}}) {
     Animation a;
-    a.S().YieldWhileDrawing = false;
+    a.T().YieldWhileDrawing = false;
     TickResult r = a.Tick(row.C, 170);  // a bright phase with no repaint
     EXPECT_EQ(r.Baubles, row.Baubles) << row.C;
     EXPECT_EQ(r.BranchStars, row.BranchStars) << row.C;
     EXPECT_FALSE(r.Repaint) << row.C;
-    EXPECT_EQ(a.S().YieldWhileDrawing, row.YieldSet) << row.C;
-    EXPECT_DOUBLE_EQ(a.S().DecorShade, 170) << row.C;
-    EXPECT_EQ(a.S().LastAnimChoice, row.C);
+    EXPECT_EQ(a.T().YieldWhileDrawing, row.YieldSet) << row.C;
+    EXPECT_DOUBLE_EQ(a.T().DecorShade, 170) << row.C;
+    EXPECT_EQ(a.A().LastAnimChoice, row.C);
   }
 }
 
@@ -118,50 +136,50 @@ TEST(TreeAnimation, PhaseTableForBothBuilds) {
   for (BuildVariant variant : {BuildVariant::Pinorra, BuildVariant::Win98MeAnd2000}) {
     for (const Row& row : rows) {
       Animation a(variant);
-      a.S().FillShade = row.FillBefore;
-      if (!row.FromRest) a.S().DecorShade = 177;  // a bright phase is on
-      a.S().YieldWhileDrawing = true;
+      a.T().FillShade = row.FillBefore;
+      if (!row.FromRest) a.T().DecorShade = 177;  // a bright phase is on
+      a.T().YieldWhileDrawing = true;
       TickResult r = a.Tick(7, row.Bright);
       const bool win98 = variant == BuildVariant::Win98MeAnd2000;
       EXPECT_EQ(r.Repaint, row.Repaint) << row.Name << win98;
-      EXPECT_DOUBLE_EQ(a.S().FillShade, row.FillAfter) << row.Name;
+      EXPECT_DOUBLE_EQ(a.T().FillShade, row.FillAfter) << row.Name;
       EXPECT_TRUE(r.Baubles) << row.Name;
       if (row.Repaint) {
         // Only the older desktops' build leaves the baubles out of the normal repaint.
         EXPECT_EQ(r.RepaintBaubles, !(win98 && row.NormalRepaint)) << row.Name << win98;
       }
-      EXPECT_DOUBLE_EQ(a.S().DecorShade, row.FromRest ? row.Bright : 120) << row.Name;
-      EXPECT_EQ(a.S().YieldWhileDrawing, row.FromRest) << row.Name;  // a rest phase stops it
+      EXPECT_DOUBLE_EQ(a.T().DecorShade, row.FromRest ? row.Bright : 120) << row.Name;
+      EXPECT_EQ(a.T().YieldWhileDrawing, row.FromRest) << row.Name;  // a rest phase stops it
     }
   }
 }
 
 TEST(TreeAnimation, ChoiceThreeNeverRepaintsTheTree) {
   Animation bright;
-  bright.S().YieldWhileDrawing = false;
+  bright.T().YieldWhileDrawing = false;
   TickResult r = bright.Tick(3, 195);
   EXPECT_FALSE(r.Repaint);
-  EXPECT_TRUE(bright.S().YieldWhileDrawing);
+  EXPECT_TRUE(bright.T().YieldWhileDrawing);
 
   Animation rest;
-  rest.S().DecorShade = 195;
-  rest.S().FillShade = 180;
+  rest.T().DecorShade = 195;
+  rest.T().FillShade = 180;
   r = rest.Tick(3);
   EXPECT_FALSE(r.Repaint);
-  EXPECT_DOUBLE_EQ(rest.S().FillShade, 180);
-  EXPECT_FALSE(rest.S().YieldWhileDrawing);
+  EXPECT_DOUBLE_EQ(rest.T().FillShade, 180);
+  EXPECT_FALSE(rest.T().YieldWhileDrawing);
 }
 
 TEST(TreeAnimation, TheSameChoiceTwiceOnlyReArmsTheTimer) {
   Animation a;
   a.Tick(5, 170);
-  const double shade = a.S().DecorShade;
+  const double shade = a.T().DecorShade;
   a.Rec.Ops.clear();
   a.P.Sys.Script({0.0f, ChoiceOf(5)});
-  a.P.Sys.Fire([&] { TimerAnimTree_Timer(a.S(), BuildVariant::Pinorra); });
+  a.P.Sys.Fire([&] { TimerAnimTree_Timer(a.A(), BuildVariant::Pinorra); });
   EXPECT_TRUE(a.Rec.Ops.empty());
-  EXPECT_DOUBLE_EQ(a.S().DecorShade, shade);
-  EXPECT_EQ(a.S().LastAnimChoice, 5);
+  EXPECT_DOUBLE_EQ(a.T().DecorShade, shade);
+  EXPECT_EQ(a.A().LastAnimChoice, 5);
   EXPECT_EQ(a.P.Main().TimerAnimTree.Interval(), 10);
 }
 
@@ -169,7 +187,7 @@ TEST(TreeAnimation, IntervalsFrom10To1000Ms) {
   for (auto [u, ms] : {std::pair{0.0f, 10}, {0.99999994f, 1000}}) {
     Animation a;
     a.P.Sys.Script({u, ChoiceOf(4), BrightShadeOf(170)});
-    a.P.Sys.Fire([&] { TimerAnimTree_Timer(a.S(), BuildVariant::Pinorra); });
+    a.P.Sys.Fire([&] { TimerAnimTree_Timer(a.A(), BuildVariant::Pinorra); });
     EXPECT_EQ(a.P.Main().TimerAnimTree.Interval(), ms);
   }
 }
@@ -180,9 +198,9 @@ TEST(TreeAnimation, TheFirstTickEntersABrightPhaseWithYieldsStillOn) {
   p.Main().TimerMain.SetEnabled(false);
   p.Sys.Script({0.5f, ChoiceOf(9), BrightShadeOf(160)});
   p.Sys.Advance(1000);
-  EXPECT_DOUBLE_EQ(p.State().DecorShade, 160);
-  EXPECT_TRUE(p.State().YieldWhileDrawing);
-  EXPECT_EQ(p.State().LastAnimChoice, 9);
+  EXPECT_DOUBLE_EQ(p.Tree().DecorShade, 160);
+  EXPECT_TRUE(p.Tree().YieldWhileDrawing);
+  EXPECT_EQ(p.State().Anim.LastAnimChoice, 9);
 }
 
 TEST(TreeAnimation, ASnowTickInsideADecorationYieldTakesTheInterruptedShade) {
@@ -196,16 +214,17 @@ TEST(TreeAnimation, ASnowTickInsideADecorationYieldTakesTheInterruptedShade) {
   int penThen = 0;
   long yields = 0;
   p.Sys.OnYield = [&] {
-    // Deep in the halo (after the baubles and the branch stars): let the snow tick fall due.
-    if (++yields == 1710 + 1 + 10884 + 1 + 50) {
-      shadeThen = p.State().Shade;
+    // Deep in the halo, after the baubles, the branch stars and the tick's own yield after
+    // each of them: let the snow tick fall due.
+    if (++yields == BaubleYields() + 1 + BranchStarYields() + 1 + 50) {
+      shadeThen = p.Tree().Shade;
       penThen = p.Canvas().DrawWidth;
       p.Sys.NowMs += 10;
     }
   };
-  p.State().YieldWhileDrawing = true;
+  p.Tree().YieldWhileDrawing = true;
   p.Sys.Script({0.5f, ChoiceOf(4), BrightShadeOf(170)});
-  p.Sys.Fire([&] { TimerAnimTree_Timer(p.State(), BuildVariant::Pinorra); });
+  p.Sys.Fire([&] { TimerAnimTree_Timer(p.State().Anim, BuildVariant::Pinorra); });
   const auto flakes = rec.Of(Kind::Circle);
   ASSERT_EQ(flakes.size(), static_cast<std::size_t>(Baubles + 151));
   EXPECT_EQ(penThen, 3);  // the halo's dots were being drawn

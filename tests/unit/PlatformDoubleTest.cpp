@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/FakePlatform.h"
 #include "platform/FormSlot.h"
+#include "platform/fake/FakePlatform.h"
 
 namespace Pinorra {
 namespace {

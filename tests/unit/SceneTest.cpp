@@ -109,7 +109,7 @@ TEST(Snowfall, OneScatterDraws151FlakesFrom302RandomNumbers) {
   script[1] = 0;
   script[300] = 0.99999994f;  // flake 150 beyond the right edge
   scene.P.Sys.Script(script);
-  s.Shade = 385;
+  s.Tree.Shade = 385;
   DrawRandomSnow(s);
   EXPECT_EQ(scene.P.Sys.RandomsTaken - taken, 302);
   const auto flakes = scene.Rec.Of(Kind::Circle);

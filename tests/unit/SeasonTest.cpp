@@ -1,6 +1,8 @@
 // A day of the real scene on the double's clock: the tree, its animation, the snow and the
-// About window opened and closed now and then, with everything kept within its ranges.
-// PINORRA_SEASON_HOURS shortens it where a day takes too long (the sanitizer build).
+// About window opened and closed now and then, with everything kept within its ranges. In
+// its first half drawing takes time, as it does on a screen, so that ticks fall due in the
+// middle of a yielding paint and run there. PINORRA_SEASON_HOURS shortens it where a day
+// takes too long (the sanitizer build).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,9 +25,24 @@ TEST_P(Season, ADayOfTicksKeepsEverythingInItsRanges) {
   Form1State& s = p.State();
   const Bitmap& canvas = p.Canvas().Image();
   const double minutes = SeasonHours() * 60;
+  // Each yield takes 2 µs: a yielding tree of some 15,000 yields takes 30 ms.
+  p.Sys.MsPerYield = 0.002;
+  long ticksInsideAnother = 0;
+  auto countNested = [&](Timer& timer) {
+    timer.OnTimer = [&p, &ticksInsideAnother, tick = timer.OnTimer] {
+      ticksInsideAnother += p.Sys.DispatchDepth() > 1;
+      tick();
+    };
+  };
+  countNested(s.TimerMain);
+  countNested(s.TimerAnimTree);
   long abouts = 0;
   double bright = 0;
   for (double minute = 0; minute < minutes; ++minute) {
+    if (minute == static_cast<long>(minutes / 2)) {
+      EXPECT_GT(ticksInsideAnother, 0) << "no tick ran inside a yielding paint";
+      p.Sys.MsPerYield = 0;
+    }
     // The About window stands for a minute every quarter of an hour from the first on.
     const bool aboutDue = minute >= 15 && static_cast<long>(minute) % 15 == 0;
     if (aboutDue) {
@@ -49,11 +66,12 @@ TEST_P(Season, ADayOfTicksKeepsEverythingInItsRanges) {
     ASSERT_LE(s.TimerMain.Interval(), 500);
     ASSERT_GE(s.TimerAnimTree.Interval(), 10);
     ASSERT_LE(s.TimerAnimTree.Interval(), 1000);
-    ASSERT_TRUE(s.DecorShade == s.DecorShadeBase || (s.DecorShade >= 155 && s.DecorShade <= 200))
-        << s.DecorShade;
-    ASSERT_TRUE(s.FillShade == 140 || s.FillShade == 180) << s.FillShade;
-    ASSERT_EQ(s.Canvas.DrawWidth, 2);
-    bright += s.FillShade == 180;
+    ASSERT_TRUE(s.Tree.DecorShade == s.Anim.DecorShadeBase ||
+                (s.Tree.DecorShade >= 155 && s.Tree.DecorShade <= 200))
+        << s.Tree.DecorShade;
+    ASSERT_TRUE(s.Tree.FillShade == 140 || s.Tree.FillShade == 180) << s.Tree.FillShade;
+    ASSERT_EQ(p.Canvas().DrawWidth, 2);
+    bright += s.Tree.FillShade == 180;
   }
   EXPECT_EQ(abouts, static_cast<long>((minutes - 1) / 15));
   // Both phases of the tree came round: the day was not spent in one of them.

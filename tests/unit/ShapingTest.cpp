@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/FakePlatform.h"
-#include "platform/WindowsCalls.h"
+#include "platform/fake/FakePlatform.h"
 #include "shell/WindowShaping.h"
+#include "shell/WindowsCalls.h"
 #include "support/Fixtures.h"
 
 namespace Pinorra {
@@ -24,13 +24,13 @@ struct Fixture {
   }
   // The region as rectangles, or none.
   std::vector<Rect> Shape() {
-    RegionHandle h = RegionFromPicture(Sys, Canvas);
+    RegionHandle h = RegionFromPicture(Regions, Canvas);
     if (h == 0) return {};
-    std::vector<Rect> rects = Sys.Regions.Find(h)->Rectangles();
-    DeleteObject(Sys, h);
+    std::vector<Rect> rects = Regions.Find(h)->Rectangles();
+    DeleteObject(Regions, h);
     return rects;
   }
-  FakePlatform Sys;
+  RegionTable Regions;
   Surface Canvas;
   std::vector<std::string> Rows;
 };
@@ -38,7 +38,7 @@ struct Fixture {
 TEST(RegionFromPicture, OneColourGivesNoRegion) {
   Fixture f({"......", "......", "......"});
   EXPECT_TRUE(f.Shape().empty());
-  EXPECT_EQ(f.Sys.Regions.Live(), 0);
+  EXPECT_EQ(f.Regions.Live(), 0);
 }
 
 TEST(RegionFromPicture, RunsOfEachRowBecomeRectanglesOnePixelHigh) {
@@ -87,7 +87,7 @@ TEST(WindowShaping, HidesEveryControlButTheCanvasAndLeavesTheTimersRunning) {
   Testing::Program p;
   Form1& main = p.Main();
   main.TimerAnimTree.SetEnabled(true);
-  Command17_Click(main.State);
+  Command17_Click(*main.Win);
   for (Control* c : main.Win->Controls()) {
     if (c->Name == "Picture1") {
       EXPECT_TRUE(c->Visible());
@@ -101,23 +101,25 @@ TEST(WindowShaping, HidesEveryControlButTheCanvasAndLeavesTheTimersRunning) {
 
 TEST(WindowShaping, MeasuresInPixelsOnlyUntilTheFirstYieldIsOver) {
   Testing::Program p;
-  Form1State& s = p.State();
+  Surface& canvas = p.Canvas();
   std::vector<ScaleMode> modes;
-  p.Sys.OnYield = [&] { modes.push_back(s.Canvas.Mode); };
-  s.Canvas.PSet(3000, 3000, Ink);
-  Command13_Click(s);
+  p.Sys.OnYield = [&] { modes.push_back(canvas.Mode); };
+  canvas.PSet(3000, 3000, Ink);
+  MainWindowShell shell{p.Sys, p.App.Regions, *p.Main().Win, canvas};
+  Command13_Click(shell);
   EXPECT_EQ(modes, (std::vector<ScaleMode>{ScaleMode::Pixels, ScaleMode::Twips}));
-  EXPECT_EQ(s.Canvas.Mode, ScaleMode::Twips);
+  EXPECT_EQ(canvas.Mode, ScaleMode::Twips);
   ASSERT_TRUE(p.MainWindow().Shape());
   EXPECT_TRUE(p.MainWindow().Shape()->Contains(200, 200));
-  EXPECT_EQ(p.Sys.Regions.Live(), 0);  // the window owns the region
-  s.Canvas.PSet(15, 15, Ink);          // and the canvas draws in twips as before
-  EXPECT_EQ(s.Canvas.GetPixel(1, 1), Ink);
+  EXPECT_EQ(p.App.Regions.Live(), 0);  // the window owns the region
+  canvas.PSet(15, 15, Ink);            // and the canvas draws in twips as before
+  EXPECT_EQ(canvas.GetPixel(1, 1), Ink);
 }
 
 TEST(WindowShaping, ABlankCanvasLeavesTheWindowWhole) {
   Testing::Program p;
-  Command13_Click(p.State());
+  MainWindowShell shell{p.Sys, p.App.Regions, *p.Main().Win, p.Canvas()};
+  Command13_Click(shell);
   EXPECT_EQ(p.MainWindow().ShapeCount, 1);
   EXPECT_FALSE(p.MainWindow().Shape());
 }

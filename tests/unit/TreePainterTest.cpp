@@ -24,7 +24,7 @@ struct Painter {
   explicit Painter(double tppX = 15, double tppY = 15) : P(tppX, tppY) {
     P.Canvas().Recorder = &Rec;
   }
-  Form1State& S() { return P.State(); }
+  TreePainter& S() { return P.Tree(); }
   Surface& Canvas() { return P.Canvas(); }
   Program P;
   Recording Rec;
@@ -264,7 +264,6 @@ TEST(DrawGradientStar, CountsItsOutlinesAndLeavesShadeAndPen) {
   for (Case c : {Case{500, 10, -18, 28, 14}, Case{400, 8, -18, 22, 22},
                  Case{500.0f * 2 / 3, 10.0f * 2 / 3, -18, 19, 9.33f}, Case{70, 10, -2, 31, 10},
                  Case{315, 10, -2, 153, 11}, Case{5, 10, -2, 0, 0}}) {
-    FakePlatform sys;
     Surface surface(15, 15, 0);
     surface.SetSizeTwips(9000, 9000);
     surface.DrawWidth = 1;
@@ -279,11 +278,11 @@ TEST(DrawGradientStar, CountsItsOutlinesAndLeavesShadeAndPen) {
     star.ShadeStep = 8;
     double shade = 120;
     const double factor = 0.1, green = 0.9;
-    bool yield = true;
-    DrawGradientStar(surface, star, {shade, factor, green, factor}, &sys, &yield);
+    long yields = 0;
+    DrawGradientStar(surface, star, {shade, factor, green, factor}, [&] { ++yields; });
     auto outlines = Outlines(rec.Ops);
     EXPECT_EQ(static_cast<int>(outlines.size()), c.Outlines) << c.Start;
-    EXPECT_EQ(sys.Yields, 6L * c.Outlines) << c.Start;
+    EXPECT_EQ(yields, 6L * c.Outlines) << c.Start;
     EXPECT_DOUBLE_EQ(shade, 120 + 8.0 * c.Outlines);
     EXPECT_EQ(surface.DrawWidth, c.Outlines ? 2 : 1);  // nothing drawn: nothing changed
     if (c.Outlines) {
@@ -398,7 +397,7 @@ TEST(DrawStarHalo, At12TwipPixelsSeventyOneRings) {
 
 struct YieldCase {
   const char* Name;
-  void (*Draw)(Form1State&);
+  void (*Draw)(TreePainter&);
   long Yields;
 };
 
@@ -444,8 +443,8 @@ TEST(TreeCommand, RunsTheSixProceduresInOrderAndAHandlerInAYieldSeesTheSharedSha
 TEST(TreeCommand, WhatAPersonSeesOnTheCanvas) {
   Program p;
   Surface& canvas = p.Canvas();
-  p.State().YieldWhileDrawing = false;
-  Command8_Click(p.State());
+  p.Tree().YieldWhileDrawing = false;
+  Command8_Click(p.Tree());
   auto at = [&](double xTwips, double yTwips) {
     return canvas.GetPixel(static_cast<int>(xTwips / 15), static_cast<int>(yTwips / 15));
   };

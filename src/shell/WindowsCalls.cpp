@@ -6,26 +6,26 @@ Colour GetPixel(const Surface& hDC, int x, int y) {
   return hDC.GetPixel(x, y);
 }
 
-RegionHandle CreateRectRgn(Platform& sys, int left, int top, int right, int bottom) {
-  return sys.Regions.Add(Region(Rect{left, top, right, bottom}));
+RegionHandle CreateRectRgn(RegionTable& gdi, int left, int top, int right, int bottom) {
+  return gdi.Add(Region(Rect{left, top, right, bottom}));
 }
 
-int CombineRgn(Platform& sys, RegionHandle target, RegionHandle source1, RegionHandle source2,
+int CombineRgn(RegionTable& gdi, RegionHandle target, RegionHandle source1, RegionHandle source2,
                int mode) {
-  Region* into = sys.Regions.Find(target);
-  Region* a = sys.Regions.Find(source1);
-  Region* b = sys.Regions.Find(source2);
+  Region* into = gdi.Find(target);
+  Region* a = gdi.Find(source1);
+  Region* b = gdi.Find(source2);
   if (mode != RGN_OR || !into || !a || !b) return RegionError;
   if (into != a) *into = *a;
   into->Unite(*b);
   return into->Empty() ? NULLREGION : COMPLEXREGION;
 }
 
-bool DeleteObject(Platform& sys, RegionHandle region) {
-  return sys.Regions.Free(region);
+bool DeleteObject(RegionTable& gdi, RegionHandle region) {
+  return gdi.Free(region);
 }
 
-RegionHandle CreateRoundRectRgn(Platform& sys, int left, int top, int right, int bottom,
+RegionHandle CreateRoundRectRgn(RegionTable& gdi, int left, int top, int right, int bottom,
                                 int ellipseWidth, int ellipseHeight) {
   Region rounded = Region::RoundRect(right - left, bottom - top, ellipseWidth, ellipseHeight);
   if (left != 0 || top != 0) {
@@ -34,15 +34,15 @@ RegionHandle CreateRoundRectRgn(Platform& sys, int left, int top, int right, int
       moved.Unite(Region(Rect{r.Left + left, r.Top + top, r.Right + left, r.Bottom + top}));
     rounded = moved;
   }
-  return sys.Regions.Add(std::move(rounded));
+  return gdi.Add(std::move(rounded));
 }
 
-int SetWindowRgn(Platform& sys, Window& window, RegionHandle region, bool /*redraw*/) {
+int SetWindowRgn(RegionTable& gdi, Window& window, RegionHandle region, bool /*redraw*/) {
   if (region == 0) {
     window.SetShape(std::nullopt);
     return 1;
   }
-  std::optional<Region> taken = sys.Regions.Take(region);
+  std::optional<Region> taken = gdi.Take(region);
   if (!taken) return 0;
   window.SetShape(std::move(taken));
   return 1;

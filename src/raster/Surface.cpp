@@ -1,26 +1,22 @@
 #include "Surface.h"
 
-#include <cmath>
+#include "Checks.h"
+#include "Twips.h"
 
 namespace Pinorra {
 
-namespace {
-
-// Twips become pixels by rounding to the nearest: 7750 twips at 15 a pixel are 517 pixels.
-int WholePixels(double twips, double twipsPerPixel) {
-  return static_cast<int>(std::lround(twips / twipsPerPixel));
-}
-
-}  // namespace
-
 Surface::Surface(double twipsPerPixelX, double twipsPerPixelY, Colour backColour)
-    : TppX(twipsPerPixelX), TppY(twipsPerPixelY), Back(backColour) {}
+    : TppX(twipsPerPixelX), TppY(twipsPerPixelY), Back(backColour) {
+  PINORRA_VERIFY(TppX > 0 && TppY > 0 && TppX < 1e9 && TppY < 1e9);
+}
 
 void Surface::SetSizeTwips(float width, float height) {
   Land();
   WidthTwips = width;
   HeightTwips = height;
-  Pixels.Resize(WholePixels(width, TppX), WholePixels(height, TppY), ToPixel(Back));
+  // 7750 twips at 15 a pixel are 517 pixels.
+  Pixels.Resize(TwipsToPixels(width, TppX, Rounding::NearestEven),
+                TwipsToPixels(height, TppY, Rounding::NearestEven), ToPixel(Back));
   Announce();
 }
 
@@ -33,10 +29,10 @@ float Surface::ScaleHeight() const {
 }
 
 int Surface::PixelX(float x) const {
-  return FloorToInt(x / UnitX());
+  return TwipsToPixels(x, UnitX(), Rounding::Down);
 }
 int Surface::PixelY(float y) const {
-  return FloorToInt(y / UnitY());
+  return TwipsToPixels(y, UnitY(), Rounding::Down);
 }
 
 void Surface::Cls() {
@@ -98,8 +94,10 @@ void Surface::PaintPicture(const Bitmap& picture, float destX, float destY, floa
                            float sourceY) {
   Record(SurfaceOp::Kind::PaintPicture, destX, destY, sourceX, sourceY, 0, 0);
   Land();
-  Pixels.Blit(picture, WholePixels(sourceX, UnitX()), WholePixels(sourceY, UnitY()),
-              WholePixels(destX, UnitX()), WholePixels(destY, UnitY()), picture.Width(),
+  Pixels.Blit(picture, TwipsToPixels(sourceX, UnitX(), Rounding::NearestEven),
+              TwipsToPixels(sourceY, UnitY(), Rounding::NearestEven),
+              TwipsToPixels(destX, UnitX(), Rounding::NearestEven),
+              TwipsToPixels(destY, UnitY(), Rounding::NearestEven), picture.Width(),
               picture.Height());
   Announce();
 }

@@ -71,6 +71,7 @@ std::unique_ptr<Window> FakePlatform::NewWindow(const WindowDesign& design) {
 
 void FakePlatform::DoEvents() {
   ++Yields;
+  NowMs += MsPerYield;
   if (OnYield) OnYield();
   RunDue();
 }

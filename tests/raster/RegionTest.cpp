@@ -2,8 +2,7 @@
 
 #include <random>
 
-#include "platform/FakePlatform.h"
-#include "platform/WindowsCalls.h"
+#include "raster/Region.h"
 
 namespace Pinorra {
 namespace {
@@ -69,37 +68,6 @@ TEST(Region, RoundRectCutsEachCornerByAQuarterEllipse) {
   EXPECT_TRUE(r.Contains(0, 42));   // the middle of the left edge
   EXPECT_TRUE(r.Contains(12, 12));  // inside the corner's arc
   EXPECT_FALSE(r.Contains(133, 42));
-}
-
-TEST(WindowsCalls, RegionHandlesFollowCreateCombineDeleteAndSet) {
-  FakePlatform sys;
-  RegionHandle a = CreateRectRgn(sys, 0, 0, 2, 1);
-  RegionHandle b = CreateRectRgn(sys, 5, 0, 6, 1);
-  ASSERT_NE(a, 0u);
-  ASSERT_NE(b, a);
-  EXPECT_EQ(CombineRgn(sys, a, a, b, RGN_OR), COMPLEXREGION);
-  EXPECT_EQ(sys.Regions.Find(a)->Area(), 3);
-  EXPECT_TRUE(DeleteObject(sys, b));
-  EXPECT_FALSE(DeleteObject(sys, b));
-  EXPECT_EQ(sys.Regions.Live(), 1);
-
-  auto window = sys.NewWindow({});
-  EXPECT_EQ(SetWindowRgn(sys, *window, a, true), 1);
-  // The window owns it now: the program holds no region, and the handle is gone.
-  EXPECT_EQ(sys.Regions.Live(), 0);
-  ASSERT_TRUE(window->Shape());
-  EXPECT_TRUE(window->Shape()->Contains(5, 0));
-  SetWindowRgn(sys, *window, 0, true);
-  EXPECT_FALSE(window->Shape());
-}
-
-TEST(WindowsCalls, RoundRectRegionAndShellOpen) {
-  FakePlatform sys;
-  RegionHandle r = CreateRoundRectRgn(sys, 0, 0, 133, 84, 50, 50);
-  EXPECT_EQ(sys.Regions.Find(r)->Area(), Region::RoundRect(133, 84, 50, 50).Area());
-  EXPECT_TRUE(ShellExecuteA(sys, nullptr, "open", "https://a.example", "", "", SW_SHOWNORMAL));
-  EXPECT_FALSE(ShellExecuteA(sys, nullptr, "print", "https://b.example", "", "", SW_SHOWNORMAL));
-  EXPECT_EQ(sys.OpenedUrls, std::vector<std::string>{"https://a.example"});
 }
 
 }  // namespace

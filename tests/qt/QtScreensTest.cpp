@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/QtPlatform.h"
+#include "platform/qt/QtPlatform.h"
 
 namespace Pinorra {
 namespace {

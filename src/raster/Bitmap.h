@@ -7,7 +7,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "Checks.h"
 #include "DirtyArea.h"
+#include "Twips.h"
 
 namespace Pinorra {
 
@@ -28,7 +30,10 @@ class Bitmap {
   int Height() const { return H; }
   std::uint32_t* Data() { return Pixels.data(); }
   const std::uint32_t* Data() const { return Pixels.data(); }
-  std::uint32_t Pixel(int x, int y) const { return Pixels[Index(x, y)]; }
+  std::uint32_t Pixel(int x, int y) const {
+    PINORRA_VERIFY(Contains(x, y));
+    return Pixels[Index(x, y)];
+  }
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < W && y < H; }
 
   // Keeps what lies inside the new size; new pixels take the fill.
@@ -49,6 +54,7 @@ class Bitmap {
   // Columns x to x + n − 1 of row y, which lie inside; marks nothing changed, for a
   // caller that marks the tiles itself.
   void StoreSpan(int y, int x, int n, std::uint32_t pixel) {
+    PINORRA_VERIFY(n > 0 && Contains(x, y) && x + n <= W);
     Store(&Pixels[Index(x, y)], n, pixel);
   }
   void Dot(int x, int y, int pen, std::uint32_t pixel);
@@ -62,7 +68,10 @@ class Bitmap {
   // equals it); end when there is none. Four pixels a compare where the machine can.
   static int SkipEqual(const std::uint32_t* row, int x, int end, std::uint32_t key);
   static int SkipDifferent(const std::uint32_t* row, int x, int end, std::uint32_t key);
-  const std::uint32_t* Row(int y) const { return &Pixels[Index(0, y)]; }
+  const std::uint32_t* Row(int y) const {
+    PINORRA_VERIFY(y >= 0 && y < H);
+    return &Pixels[Index(0, y)];
+  }
 
   // Copies a w × h block of source from (sx, sy) to (dx, dy), clipped on both sides.
   void Blit(const Bitmap& source, int sx, int sy, int dx, int dy, int w, int h);
@@ -133,18 +142,11 @@ constexpr int PenOffset(int pen) {
   return (pen - 1) / 2;
 }
 
-// floor and ceil to an int without a library call, exact within ±2^30; anything beyond
-// (no picture is that large) is held there.
-constexpr double IntLimit = 1073741824.0;
-inline int FloorToInt(double v) {
-  if (!(v > -IntLimit && v < IntLimit)) return v > 0 ? 1073741824 : -1073741824;
-  const int i = static_cast<int>(v);
-  return i - (v < i);
-}
-inline int CeilToInt(double v) {
-  if (!(v > -IntLimit && v < IntLimit)) return v > 0 ? 1073741824 : -1073741824;
-  const int i = static_cast<int>(v);
-  return i + (v > i);
+// A pen is 1 to 32,767 pixels wide, as wide as a window can be; wider or narrower ones are
+// held there.
+constexpr int WidestPen = 32767;
+constexpr int PenWidth(int pen) {
+  return pen < 1 ? 1 : (pen > WidestPen ? WidestPen : pen);
 }
 
 }  // namespace Pinorra

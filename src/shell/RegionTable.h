@@ -5,14 +5,15 @@
 #include <optional>
 #include <vector>
 
-#include "Region.h"
+#include "raster/Region.h"
 
 namespace Pinorra {
 
 // A 32-bit region handle; 0 is no region.
 using RegionHandle = std::uint32_t;
 
-// Regions the program has made and not yet freed or given away, by handle.
+// The window system's regions as the region calls see them: those the program has made and
+// not yet freed or given to a window, by handle.
 class RegionTable {
  public:
   RegionHandle Add(Region region);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 namespace Pinorra {
 
@@ -59,7 +59,8 @@ class FakeWindow : public Window {
 };
 
 // The deterministic double: a virtual clock that drives the timers, scripted random
-// numbers, counted yields with a hook, recorded URLs and an End that unwinds.
+// numbers, counted yields with a hook (and, if asked, a clock that moves in them),
+// recorded URLs and an End that unwinds.
 class FakePlatform : public Platform {
  public:
   explicit FakePlatform(double twipsPerPixelX = 15, double twipsPerPixelY = 15);
@@ -90,6 +91,10 @@ class FakePlatform : public Platform {
 
   double NowMs = 0;
   double DayStart = 36000;  // the time of day when the clock read 0: ten o'clock
+  // How far the clock moves on in each yield, before the ticks that fall due run. 0 (the
+  // default) makes drawing take no time; a real tree's 15,000 yields take some
+  // milliseconds, so a tick can fall due in the middle of one.
+  double MsPerYield = 0;
   long Yields = 0;
   std::function<void()> OnYield;  // runs inside every yield, before the due ticks
   bool AnotherCopyRuns = false;

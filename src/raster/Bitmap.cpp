@@ -31,15 +31,17 @@ void Bitmap::Fill(std::uint32_t pixel) {
 }
 
 void Bitmap::Dot(int x, int y, int pen, std::uint32_t pixel) {
-  if (pen < 1) pen = 1;
-  int left = x - PenOffset(pen);
-  int top = y - PenOffset(pen);
-  for (int row = top; row < top + pen; ++row)
+  pen = PenWidth(pen);
+  const int left = x - PenOffset(pen);
+  const int top = y - PenOffset(pen);
+  for (int row = std::max(top, 0), last = std::min(top + pen - 1, H - 1); row <= last; ++row)
     FillSpan(row, left, left + pen - 1, pixel);
 }
 
 void Bitmap::Line(int x0, int y0, int x1, int y1, int pen, std::uint32_t pixel) {
-  if (pen < 1) pen = 1;
+  PINORRA_VERIFY(x0 >= -PlaceLimit && x0 <= PlaceLimit && y0 >= -PlaceLimit && y0 <= PlaceLimit);
+  PINORRA_VERIFY(x1 >= -PlaceLimit && x1 <= PlaceLimit && y1 >= -PlaceLimit && y1 <= PlaceLimit);
+  pen = PenWidth(pen);
   if (x0 == x1 && y0 == y1) {
     Dot(x0, y0, pen, pixel);
     return;
@@ -59,7 +61,27 @@ void Bitmap::Line(int x0, int y0, int x1, int y1, int pen, std::uint32_t pixel) 
   }
 }
 
-// Walks x from x0 to x1 a run at a time: each run of one y is a span, pen rows deep.
+namespace {
+
+// Where a line's walk stands after n steps along its major axis, as if it had walked them
+// one by one: the error starts at half the major length and loses the minor length a step,
+// and each time it falls below zero the minor place moves on and it gains the major length
+// back. So a walk can start at the image's edge, however far outside the line begins.
+struct WalkPoint {
+  int Minor;  // steps taken across
+  int Error;
+};
+WalkPoint WalkAfter(long long n, long long major, long long minor) {
+  const long long half = major / 2;
+  const long long over = n * minor - half;
+  const long long moves = over > 0 ? (over + major - 1) / major : 0;
+  return {static_cast<int>(moves), static_cast<int>(half - n * minor + moves * major)};
+}
+
+}  // namespace
+
+// Walks x from x0 to x1 a run at a time: each run of one y is a span, pen rows deep. Only
+// the columns of the image are walked.
 void Bitmap::ShallowLine(int x0, int y0, int x1, int y1, int pen, std::uint32_t pixel) {
   const int off = PenOffset(pen);
   const int dx = x1 - x0;
@@ -67,14 +89,17 @@ void Bitmap::ShallowLine(int x0, int y0, int x1, int y1, int pen, std::uint32_t 
   const int sy = y1 >= y0 ? 1 : -1;
   const int top = std::min(y0, y1) - off;
   const int bottom = std::max(y0, y1) - off + pen - 1;
+  const int first = std::max(x0, 0), last = std::min(x1, W - 1);
+  if (first > last || bottom < 0 || top >= H) return;
   const bool inside = Inside(x0, top, x1, bottom);
-  int err = dx / 2;
-  int y = y0;
-  for (int x = x0; x <= x1;) {
+  const WalkPoint start = WalkAfter(first - x0, dx, dy);
+  int err = start.Error;
+  int y = y0 + sy * start.Minor;
+  for (int x = first; x <= last;) {
     // The run goes on until err, falling by dy a pixel, drops below zero.
-    int end = dy == 0 ? x1 : x;
+    int end = dy == 0 ? last : x;
     err -= dy;
-    while (err >= 0 && end < x1) {
+    while (err >= 0 && end < last) {
       ++end;
       err -= dy;
     }
@@ -94,7 +119,8 @@ void Bitmap::ShallowLine(int x0, int y0, int x1, int y1, int pen, std::uint32_t 
   if (inside) MarkBox(x0, top, x1, bottom);
 }
 
-// Walks y from y0 to y1, one span pen pixels wide per row.
+// Walks y from y0 to y1, one span pen pixels wide per row. Only the rows of the image are
+// walked.
 void Bitmap::SteepLine(int x0, int y0, int x1, int y1, int pen, std::uint32_t pixel) {
   const int off = PenOffset(pen);
   const int dx = std::abs(x1 - x0);
@@ -102,9 +128,12 @@ void Bitmap::SteepLine(int x0, int y0, int x1, int y1, int pen, std::uint32_t pi
   const int sx = x1 >= x0 ? 1 : -1;
   const int left = std::min(x0, x1) - off;
   const int right = std::max(x0, x1) - off + pen - 1;
-  int err = dy / 2;
   if (!Inside(left, y0, right, y1)) {
-    for (int y = y0, x = x0; y <= y1; ++y) {
+    const int first = std::max(y0, 0), last = std::min(y1, H - 1);
+    if (first > last || right < 0 || left >= W) return;
+    const WalkPoint start = WalkAfter(first - y0, dy, dx);
+    int err = start.Error;
+    for (int y = first, x = x0 + sx * start.Minor; y <= last; ++y) {
       FillSpan(y, x - off, x - off + pen - 1, pixel);
       err -= dx;
       if (err < 0) {
@@ -114,6 +143,7 @@ void Bitmap::SteepLine(int x0, int y0, int x1, int y1, int pen, std::uint32_t pi
     }
     return;
   }
+  int err = dy / 2;
   std::uint32_t* p = &Pixels[Index(x0 - off, y0)];
   auto walk = [&](auto paintRow) {
     for (int y = y0; y <= y1; ++y) {
@@ -158,7 +188,7 @@ const Bitmap::CircleRows& Bitmap::RowsOf(double cy, double r, int pen) {
 }
 
 void Bitmap::Circle(double cx, double cy, double r, int pen, std::uint32_t pixel) {
-  if (pen < 1) pen = 1;
+  pen = PenWidth(pen);
   if (r < 1.0) {
     Dot(FloorToInt(cx), FloorToInt(cy), pen, pixel);
     return;
@@ -229,32 +259,25 @@ int Bitmap::SkipDifferent(const std::uint32_t* row, int x, int end, std::uint32_
 }
 
 void Bitmap::Blit(const Bitmap& source, int sx, int sy, int dx, int dy, int w, int h) {
-  if (sx < 0) {
-    dx -= sx;
-    w += sx;
-    sx = 0;
-  }
-  if (sy < 0) {
-    dy -= sy;
-    h += sy;
-    sy = 0;
-  }
-  if (dx < 0) {
-    sx -= dx;
-    w += dx;
-    dx = 0;
-  }
-  if (dy < 0) {
-    sy -= dy;
-    h += dy;
-    dy = 0;
-  }
-  w = std::min({w, source.W - sx, W - dx});
-  h = std::min({h, source.H - sy, H - dy});
-  if (w <= 0 || h <= 0) return;
-  for (int row = 0; row < h; ++row) {
-    std::copy_n(&source.Pixels[source.Index(sx, sy + row)], w, &Pixels[Index(dx, dy + row)]);
-    Dirty.MarkSpan(dy + row, dx, dx + w - 1);
+  // Worked out in 64 bits: the places may lie anywhere within the place limit.
+  long long fromX = sx, fromY = sy, toX = dx, toY = dy, width = w, height = h;
+  auto clipLow = [](long long& a, long long& b, long long& size) {
+    const long long cut = std::max({0ll, -a, -b});
+    a += cut;
+    b += cut;
+    size -= cut;
+  };
+  clipLow(fromX, toX, width);
+  clipLow(fromY, toY, height);
+  width = std::min({width, source.W - fromX, W - toX});
+  height = std::min({height, source.H - fromY, H - toY});
+  if (width <= 0 || height <= 0) return;
+  const int x = static_cast<int>(toX), n = static_cast<int>(width);
+  for (long long row = 0; row < height; ++row) {
+    const int from = static_cast<int>(fromY + row), to = static_cast<int>(toY + row);
+    std::copy_n(&source.Pixels[source.Index(static_cast<int>(fromX), from)], n,
+                &Pixels[Index(x, to)]);
+    Dirty.MarkSpan(to, x, x + n - 1);
   }
 }
 

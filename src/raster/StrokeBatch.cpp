@@ -86,11 +86,6 @@ void StrokeBatch::Draw(Bitmap& image, const Stroke& stroke, std::uint32_t pixel)
 // image itself when all its pixels are opaque, since the spans refill every pixel they
 // touched at once afterwards; otherwise into a blank image of the same size.
 StrokeBatch::Geometry& StrokeBatch::Learn(Bitmap& image) {
-  Geometry learnt;
-  learnt.Key = Key;
-  learnt.Strokes = Used;
-  learnt.Width = image.Width();
-  learnt.Height = image.Height();
   const bool inPlace = AllOpaque(image);
   Bitmap scratch;
   if (!inPlace) scratch.Resize(image.Width(), image.Height(), 0);
@@ -98,6 +93,16 @@ StrokeBatch::Geometry& StrokeBatch::Learn(Bitmap& image) {
   for (std::size_t i = 0; i < Used; ++i)
     Draw(numbers, Strokes[i], static_cast<std::uint32_t>(i + 1));
   try {
+    Geometry learnt;
+    learnt.Key = Key;
+    learnt.Width = image.Width();
+    learnt.Height = image.Height();
+    learnt.Strokes.reserve(Used);
+    for (std::size_t i = 0; i < Used; ++i)
+      learnt.Strokes.push_back(Strokes[i]);
+    learnt.Centres.reserve(UsedCentres);
+    for (std::size_t i = 0; i < UsedCentres; ++i)
+      learnt.Centres.push_back(Centres[i]);
     DirtyArea tiles;
     tiles.Resize(image.Width(), image.Height());
     // Counted first, so that the spans take their memory once.
@@ -122,15 +127,38 @@ StrokeBatch::Geometry& StrokeBatch::Learn(Bitmap& image) {
       if (pass == 0) learnt.Spans.reserve(count);
     }
     learnt.Tiles = tiles.Tiles();
+    return Keep(std::move(learnt));
   } catch (...) {
     if (inPlace) DrawEach(image);  // the numbers must not stay in the picture
     throw;
   }
+}
+
+StrokeBatch::Geometry& StrokeBatch::Keep(Geometry learnt) {
   if (Kept.size() < KeptGeometries) return Kept.emplace_back(std::move(learnt));
   Geometry& oldest = *std::min_element(
       Kept.begin(), Kept.end(), [](const auto& a, const auto& b) { return a.LastUse < b.LastUse; });
   oldest = std::move(learnt);
   return oldest;
+}
+
+bool StrokeBatch::Repeats(const Geometry& kept, const Bitmap& image) const {
+  if (kept.Key != Key || kept.Strokes.size() != Used || kept.Centres.size() != UsedCentres ||
+      kept.Width != image.Width() || kept.Height != image.Height()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < Used; ++i) {
+    const Stroke& a = kept.Strokes[i];
+    const Stroke& b = Strokes[i];
+    if (a.What != b.What || a.Pen != b.Pen || a.A != b.A || a.B != b.B || a.C != b.C ||
+        a.D != b.D) {
+      return false;
+    }
+  }
+  // Centres compare bit for bit, as the key took them.
+  for (std::size_t i = 0; i < UsedCentres; ++i)
+    if (std::memcmp(&kept.Centres[i], &Centres[i], sizeof(Centre)) != 0) return false;
+  return true;
 }
 
 bool StrokeBatch::AllOpaque(const Bitmap& image) {
@@ -152,10 +180,8 @@ void StrokeBatch::DrawInto(Bitmap& image) {
       image.Height() > LargestSide) {
     DrawEach(image);
   } else {
-    auto known = std::find_if(Kept.begin(), Kept.end(), [&](const Geometry& g) {
-      return g.Key == Key && g.Strokes == Used && g.Width == image.Width() &&
-             g.Height == image.Height();
-    });
+    auto known = std::find_if(Kept.begin(), Kept.end(),
+                              [&](const Geometry& g) { return Repeats(g, image); });
     Geometry& geometry = known != Kept.end() ? *known : Learn(image);
     geometry.LastUse = ++Uses;
     for (const Span& span : geometry.Spans)

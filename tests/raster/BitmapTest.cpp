@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/Bitmap.h"
+#include "raster/Bitmap.h"
 
 namespace Pinorra {
 namespace {

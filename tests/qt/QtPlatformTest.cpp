@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "platform/FormSlot.h"
-#include "platform/QtPlatform.h"
+#include "platform/qt/QtPlatform.h"
 
 namespace Pinorra {
 namespace {

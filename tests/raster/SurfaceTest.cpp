@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/Surface.h"
-#include "support/Fixtures.h"
+#include "raster/Surface.h"
+#include "support/Recording.h"
 
 namespace Pinorra {
 namespace {

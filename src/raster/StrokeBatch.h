@@ -15,7 +15,8 @@ namespace Pinorra {
 // stroke over it, so a batch that repeats the geometry of a recent one (the animation
 // repaints the same decorations in new shades) only refills that batch's final spans,
 // each in the colour of the stroke that ends there: the image comes out exactly as if
-// every stroke had been drawn again.
+// every stroke had been drawn again. A geometry counts as repeated only when every stroke
+// matches the kept one exactly; the key only saves comparing with the others.
 class StrokeBatch {
  public:
   // Each returns false, keeping nothing, for what it cannot keep (a place beyond 16 bits,
@@ -56,9 +57,10 @@ class StrokeBatch {
   };
   struct Geometry {
     std::uint64_t Key = 0;
-    std::size_t Strokes = 0;
     int Width = 0, Height = 0;
     std::uint64_t LastUse = 0;
+    std::vector<Stroke> Strokes;  // as they came, their colours aside
+    std::vector<Centre> Centres;
     std::vector<Span> Spans;
     std::vector<std::uint64_t> Tiles;  // what the spans mark changed
   };
@@ -101,7 +103,10 @@ class StrokeBatch {
     Strokes.Put(Used++, stroke);
   }
   void Draw(Bitmap& image, const Stroke& stroke, std::uint32_t pixel) const;
+  // True when the batch so far has exactly the kept geometry's strokes, in order.
+  bool Repeats(const Geometry& kept, const Bitmap& image) const;
   Geometry& Learn(Bitmap& image);
+  Geometry& Keep(Geometry learnt);
   static bool AllOpaque(const Bitmap& image);
   void DrawEach(Bitmap& image);
 

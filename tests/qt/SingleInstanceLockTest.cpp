@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/SingleInstanceLock.h"
+#include "platform/qt/SingleInstanceLock.h"
 
 namespace Pinorra {
 namespace {

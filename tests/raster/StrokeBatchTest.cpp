@@ -4,12 +4,7 @@
 
 #include <functional>
 
-#include "platform/Surface.h"
-#include "support/Fixtures.h"
-#include "tree/Baubles.h"
-#include "tree/StarHalo.h"
-#include "tree/Stars.h"
-#include "tree/TreeCommand.h"
+#include "raster/Surface.h"
 
 namespace Pinorra {
 namespace {
@@ -140,39 +135,6 @@ TEST(StrokeBatch, LandsRightOnAnImageWithPixelsThatAreNotOpaque) {
       }
       batch.DrawInto(batched);
       EXPECT_EQ(Compare(batched, direct, batched, {}).Differ, 0) << fill << " " << round;
-    }
-  }
-}
-
-// The real decoration passes, batched and not, over a canvas with snow on it.
-TEST(StrokeBatch, TheTreesPassesComeOutThePixelsTheyDrawUnbatched) {
-  for (double tpp : {15.0, 12.0}) {
-    Testing::Program a(tpp, tpp), b(tpp, tpp);
-    a.State().YieldWhileDrawing = b.State().YieldWhileDrawing = false;
-    Command8_Click(a.State());
-    Command8_Click(b.State());
-    const std::vector<std::function<void(Form1State&)>> passes = {
-        [](Form1State& s) { DrawBaubles(s); }, [](Form1State& s) { DrawBranchStars(s); },
-        [](Form1State& s) {
-          DrawStarHalo(s);
-          DrawTopStar(s);
-        },
-        [](Form1State& s) { Command8_Click(s); }};  // the whole tree, over what is there
-    int round = 0;
-    for (int shade : {160, 120, 197, 120, 160}) {
-      for (const auto& pass : passes) {
-        a.State().DecorShade = b.State().DecorShade = shade;
-        a.State().FillShade = b.State().FillShade = shade > 190 ? 180 : 140;
-        a.Canvas().BeginBatch();
-        pass(a.State());
-        a.Canvas().EndBatch();
-        pass(b.State());
-        const Bitmap& image = a.Canvas().Image();
-        EXPECT_EQ(Compare(image, b.Canvas().Image(), image, {}).Differ, 0) << tpp << " " << shade;
-        EXPECT_EQ(a.State().Shade, b.State().Shade);
-        Snow(a.Canvas(), ++round);
-        Snow(b.Canvas(), round);
-      }
     }
   }
 }

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The layers' include rules, read off the sources: every folder includes only the folders
+# beneath it, and only the Qt backend includes Qt, xcb or Xlib. check-layers.sh SRC_DIR
+set -euo pipefail
+src=$1
+status=0
+
+# folder: the project folders its files may include, besides itself
+declare -A may=(
+  [raster]=""
+  [platform]="raster"
+  [platform/qt]="platform raster"
+  [platform/fake]="platform raster"
+  [tree]="raster"
+  [anim]="tree platform raster"
+  [shell]="tree platform raster"
+  [app]="shell anim tree platform raster"
+)
+
+folder_of() {
+  local file=${1#"$src"/}
+  case $file in
+    platform/qt/*) echo platform/qt ;;
+    platform/fake/*) echo platform/fake ;;
+    */*) echo "${file%%/*}" ;;
+  esac
+}
+
+while IFS= read -r file; do
+  folder=$(folder_of "$file")
+  [[ -n ${may[$folder]+set} ]] || { echo "$file: in no known layer" >&2; status=1; continue; }
+  allowed=" $folder ${may[$folder]} "
+  while IFS= read -r line; do
+    if [[ $line =~ ^#include\ \<(Q[A-Za-z]*|xcb/|X11/) && $folder != platform/qt ]]; then
+      echo "$file: includes ${line#\#include } outside the Qt backend" >&2
+      status=1
+    fi
+    [[ $line =~ ^#include\ \"([^\"]+)\" ]] || continue
+    included=${BASH_REMATCH[1]}
+    [[ $included == */* ]] || continue  # a file of its own folder
+    target=${included%/*}
+    # The executables' main starts the program on the Qt platform: the one way up.
+    [[ $file == "$src/app/main.cpp" && $target == platform/qt ]] && continue
+    if [[ $allowed != *" $target "* ]]; then
+      echo "$file: includes $included, which $folder may not see" >&2
+      status=1
+    fi
+  done < <(grep -E '^#include' "$file")
+done < <(find "$src" -name '*.h' -o -name '*.cpp' -o -name '*.in' | sort)
+
+[[ $status -eq 0 ]] && echo "every include runs one way"
+exit $status
