@@ -18,13 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "HeadlessWeston.h"
 #include "Scenario.h"
 
 namespace Pinorra {
 namespace {
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
+using Wayland::HeadlessWeston;
 
 bool IsTreeGreen(QRgb p) {
   return qGreen(p) >= 150 && qRed(p) < 120 && qBlue(p) < 120;
@@ -46,58 +47,6 @@ Counts CountColours(const QImage& shot) {
   return c;
 }
 
-// A headless Weston of its own, in a runtime folder of its own, and its screenshots.
-class HeadlessWeston {
- public:
-  explicit HeadlessWeston(int scale = 1) {
-    char folder[] = "/tmp/pinorra-wayland-XXXXXX";
-    if (!mkdtemp(folder)) throw std::runtime_error("mkdtemp");  // 0700, as a runtime folder must be
-    Runtime = folder;
-    Environment = {
-        {"XDG_RUNTIME_DIR", Runtime}, {"WAYLAND_DISPLAY", "wayland-pinorra"}, {"DISPLAY", ""}};
-    Compositor = std::make_unique<X11::Process>(
-        "/usr/bin/weston", Environment, Runtime + "/weston.log",
-        std::vector<std::string>{"--backend=headless-backend.so", "--use-pixman",
-                                 "--socket=wayland-pinorra", "--width=1280", "--height=1024",
-                                 "--scale=" + std::to_string(scale), "--idle-time=0", "--debug"});
-  }
-  ~HeadlessWeston() {
-    Compositor.reset();
-    fs::remove_all(Runtime);
-  }
-  bool Started() {
-    return X11::Scenario::WaitFor([&] { return fs::exists(Runtime + "/wayland-pinorra"); });
-  }
-  // The whole output, as Weston's screenshooter saves it; a null image when it could not.
-  QImage Screenshot() {
-    for (const auto& entry : fs::directory_iterator(Runtime))
-      if (entry.path().extension() == ".png") fs::remove(entry.path());
-    const std::string shoot =
-        "cd '" + Runtime + "' && XDG_RUNTIME_DIR='" + Runtime +
-        "' WAYLAND_DISPLAY=wayland-pinorra weston-screenshooter >/dev/null 2>&1";
-    if (std::system(shoot.c_str()) != 0) return {};
-    for (const auto& entry : fs::directory_iterator(Runtime))
-      if (entry.path().extension() == ".png") return QImage(entry.path().c_str());
-    return {};
-  }
-  // Shoots until the tree is there, then once more a second later, when it stands shaped.
-  QImage TreeShown(long atLeast) {
-    QImage shot;
-    const auto until = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < until && CountColours(shot).Tree < atLeast) {
-      std::this_thread::sleep_for(500ms);
-      shot = Screenshot();
-    }
-    std::this_thread::sleep_for(1s);
-    return Screenshot();
-  }
-  std::string Runtime;
-  std::map<std::string, std::string> Environment;
-
- private:
-  std::unique_ptr<X11::Process> Compositor;
-};
-
 void PrintLogOnFailure(const std::string& log) {
   if (!::testing::Test::HasFailure()) return;
   std::ifstream said(log);
@@ -114,7 +63,8 @@ TEST(Wayland, NativelyOnlyTheTreeShowsAndByDefaultItTakesX) {
   const std::string log = runtime + "/pinorra.log";
   X11::Process program(X11::Scenario::BinDir() + "/Pinorra", environment, log);
 
-  const Counts seen = CountColours(weston.TreeShown(20000));
+  const Counts seen = CountColours(
+      weston.ShotOnce([](const QImage& shot) { return CountColours(shot).Tree >= 20000; }));
   EXPECT_GT(seen.Tree, 20000) << "the tree did not come up";
   // Opaque around the tree, the window would show ~150,000 pixels of its dark green.
   EXPECT_LT(seen.Background, 200) << "the window is not see-through outside the tree";
@@ -145,7 +95,8 @@ TEST(Wayland, OnAnOutputScaledByTwoTheTreeIsSharp) {
   environment["QT_QPA_PLATFORM"] = "wayland";
   const std::string log = weston.Runtime + "/pinorra.log";
   X11::Process program(X11::Scenario::BinDir() + "/Pinorra", environment, log);
-  const QImage shot = weston.TreeShown(4 * 20000);
+  const QImage shot =
+      weston.ShotOnce([](const QImage& shot) { return CountColours(shot).Tree >= 4 * 20000; });
   ASSERT_GT(CountColours(shot).Tree, 4 * 20000) << "the tree did not come up at twice the size";
   long blocks = 0, blurred = 0;
   for (int y = 0; y + 1 < shot.height(); y += 2)
