@@ -1,19 +1,34 @@
 #!/usr/bin/env bash
-# Sets everything up and runs all tests: unit (a simulated day among them) and end-to-end
-# tests on the release build, then all of them again built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, the programs started by the end-to-end tests included.
+# Sets everything up and runs all tests: the raster, unit, Qt, end-to-end, install and soak
+# tests on the release build, and all of them again on a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, the programs the end-to-end tests start included. The two
+# builds' tests run side by side; the ten-minute soak on the release build is the longest
+# of them. With CI set, warnings are errors.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+strict=()
+[[ -n "${CI:-}" ]] && strict=(-DPINORRA_WERROR=ON)
 
-bash "$root/scripts/build.sh" "$root/build"
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+bash "$root/scripts/build.sh" "$root/build" "${strict[@]}"
+# The release tests start at once: the soak among them sets the pace.
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" >"$root/build/test-output.txt" 2>&1 &
+release=$!
 
 bash "$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug \
-  -DPINORRA_SANITIZE=ON -DPINORRA_BENCH=OFF
-# A day of the scene takes minutes on the release build; here an hour of it stands in. The
-# soak's memory figure stands on the release build only: the sanitizer holds freed memory
-# back by design. A leak ends a program with a status of its own, which the tests see.
-PINORRA_SEASON_HOURS=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
-  ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
+  -DPINORRA_SANITIZE=ON -DPINORRA_BENCH=OFF "${strict[@]}"
+# Shorter under the sanitizers, which take several times the work: an hour of the day on
+# the double, a two-minute soak. A leak ends a program with a status of its own, which the
+# tests see; the sanitizers' options are set on the tests themselves.
+sanitized=0
+PINORRA_SEASON_HOURS=1 PINORRA_SOAK_MINUTES=2 \
+  ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" || sanitized=$?
+
+status=0
+wait "$release" || status=$?
+echo "--- release build"
+cat "$root/build/test-output.txt"
+if [[ $status -ne 0 || $sanitized -ne 0 ]]; then
+  echo "tests failed: release $status, sanitized $sanitized" >&2
+  exit 1
+fi

@@ -40,6 +40,7 @@ class StrokeBatch {
   std::size_t KeptSpans() const;
 
  private:
+  friend struct StrokeBatchKeys;  // the tests' way to make two geometries' keys collide
   enum class Kind : std::uint8_t { Line, Circle, Dot };
   // Lines and dots keep their pixels in 16 bits; a circle keeps the number of its place.
   struct Stroke {

@@ -1,10 +1,13 @@
 // Ten minutes of the real program on Xvfb with its About window opened and closed a
 // thousand times by clicks: it stays up, its memory stays put, and it holds no more X
-// resources at the end than after the first minute.
+// resources at the end than after the first minute. PINORRA_SOAK_MINUTES shortens it (at
+// least two minutes; a hundred About windows a minute), as the sanitized build does.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -56,9 +59,15 @@ std::map<std::string, long> ResourcesOf(const std::string& display, unsigned lon
   return counts;
 }
 
+int SoakMinutes() {
+  const char* minutes = std::getenv("PINORRA_SOAK_MINUTES");
+  return std::max(2, minutes && *minutes ? std::atoi(minutes) : 10);
+}
+
 TEST(Soak, TenMinutesAndAThousandAboutWindows) {
-  constexpr int Openings = 1000;
-  constexpr auto Length = 10min;
+  const int minutes = SoakMinutes();
+  const int openings = 100 * minutes;
+  const auto length = std::chrono::minutes(minutes);
   X11::VirtualScreen screen;
   X11::Connection x(screen.Name());
   X11::Process program(BinDir() + "/Pinorra", Session(screen));
@@ -70,9 +79,9 @@ TEST(Soak, TenMinutesAndAThousandAboutWindows) {
   long rssAtMinute1 = -1;
   std::map<std::string, long> xAtMinute1;
   std::size_t windowsAtMinute1 = 0;
-  for (int opening = 0; opening < Openings; ++opening) {
+  for (int opening = 0; opening < openings; ++opening) {
     // Paced so that the thousand spread over the ten minutes.
-    std::this_thread::sleep_until(start + Length * opening / Openings);
+    std::this_thread::sleep_until(start + length * opening / openings);
     x.Click(tree.X + BaubleX, tree.Y + BaubleY);
     ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); })) << opening;
     const X11::WindowInfo about = *AboutWindow(x, program);
@@ -86,18 +95,19 @@ TEST(Soak, TenMinutesAndAThousandAboutWindows) {
       windowsAtMinute1 = x.WindowsOf(program.Pid()).size();
     }
   }
-  std::this_thread::sleep_until(start + Length);
+  std::this_thread::sleep_until(start + length);
   std::this_thread::sleep_for(1s);
   ASSERT_TRUE(program.Running());
   const long rss = RssKb(program.Pid());
   const auto xNow = ResourcesOf(screen.Name(), base);
-  std::printf("soak: RSS %ld kB at minute 1, %ld kB at minute 10; X resources:", rssAtMinute1, rss);
+  std::printf("soak: RSS %ld kB at minute 1, %ld kB at minute %d; X resources:", rssAtMinute1, rss,
+              minutes);
   for (const auto& [kind, count] : xNow)
     std::printf(" %s %ld (%ld)", kind.c_str(), count, xAtMinute1[kind]);
   std::printf("\n");
 
 #if !defined(__SANITIZE_ADDRESS__)  // which holds freed memory back on purpose, to catch reuse
-  EXPECT_LT(rss - rssAtMinute1, 2048) << "kB grown from minute 1 to minute 10";
+  EXPECT_LT(rss - rssAtMinute1, 2048) << "kB grown from minute 1 to the end";
 #endif
   ASSERT_FALSE(xAtMinute1.empty()) << "xrestop did not report the program";
   for (const auto& [kind, count] : xAtMinute1)

@@ -3,21 +3,12 @@
 #include <functional>
 
 #include "raster/Bitmap.h"
+#include "support/Pictures.h"
 
 namespace Pinorra {
 namespace {
 
 constexpr std::uint32_t Ink = 0xFFFFFFFF;
-
-std::string Picture(const Bitmap& b) {
-  std::string out;
-  for (int y = 0; y < b.Height(); ++y) {
-    for (int x = 0; x < b.Width(); ++x)
-      out += b.Pixel(x, y) == Ink ? '#' : '.';
-    out += '\n';
-  }
-  return out;
-}
 
 struct Footprint {
   const char* Name;
@@ -30,7 +21,7 @@ class PrimitiveFootprint : public ::testing::TestWithParam<Footprint> {};
 TEST_P(PrimitiveFootprint, PaintsExactlyThesePixels) {
   Bitmap b(9, 7, 0);
   GetParam().Draw(b);
-  EXPECT_EQ(Picture(b), GetParam().Expected);
+  EXPECT_EQ(Testing::Picture(b, Ink), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,8 +5,16 @@
 #include <functional>
 
 #include "raster/Surface.h"
+#include "support/Pictures.h"
 
 namespace Pinorra {
+
+// A batch's key, read and set, so that a test can make two geometries collide.
+struct StrokeBatchKeys {
+  static std::uint64_t Of(const StrokeBatch& batch) { return batch.Key; }
+  static void Set(StrokeBatch& batch, std::uint64_t key) { batch.Key = key; }
+};
+
 namespace {
 
 // Pixels that differ between two images, and changed pixels the screen was not told of.
@@ -45,13 +53,6 @@ void Strokes(Surface& s, std::uint32_t shade) {
   }
 }
 
-void Snow(Surface& s, int seed) {
-  s.DrawWidth = 2;
-  for (int i = 0; i < 40; ++i)
-    s.PSet(static_cast<float>((seed * 7 + i * 31) % 90) * 15,
-           static_cast<float>((seed * 3 + i * 17) % 80) * 15, RGB(9, 9, 9));
-}
-
 TEST(StrokeBatch, LandsWhatDrawingStrokeByStrokeDoesWithNewAndRepeatedGeometry) {
   Surface batched(15, 15, DesignBackColour), direct(15, 15, DesignBackColour);
   batched.SetSizeTwips(1350, 1200);
@@ -68,8 +69,8 @@ TEST(StrokeBatch, LandsWhatDrawingStrokeByStrokeDoesWithNewAndRepeatedGeometry) 
     EXPECT_EQ(c.Differ, 0) << shade;
     EXPECT_EQ(c.Untold, 0) << shade;
     EXPECT_FLOAT_EQ(batched.CurrentX, direct.CurrentX);
-    Snow(batched, static_cast<int>(shade));
-    Snow(direct, static_cast<int>(shade));
+    Testing::Snow(batched, static_cast<int>(shade));
+    Testing::Snow(direct, static_cast<int>(shade));
   }
 }
 
@@ -136,6 +137,25 @@ TEST(StrokeBatch, LandsRightOnAnImageWithPixelsThatAreNotOpaque) {
       batch.DrawInto(batched);
       EXPECT_EQ(Compare(batched, direct, batched, {}).Differ, 0) << fill << " " << round;
     }
+  }
+}
+
+// Two geometries whose keys collide, with as many strokes on an image of the same size: the
+// second must not be taken for the first.
+TEST(StrokeBatch, AGeometryWhoseKeyCollidesWithAKeptOneIsDrawnAsItIs) {
+  Bitmap batched(90, 80, 0xFF000000u), direct(90, 80, 0xFF000000u);
+  StrokeBatch batch;
+  std::uint64_t firstKey = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 100; ++i) {
+      const int shift = round * 7;  // another geometry, stroke for stroke
+      ASSERT_TRUE(batch.Line(i % 80 + shift, 5, 40, 75 - i % 60, 2, 0xFF00FF00u));
+      direct.Line(i % 80 + shift, 5, 40, 75 - i % 60, 2, 0xFF00FF00u);
+    }
+    if (round == 0) firstKey = StrokeBatchKeys::Of(batch);
+    if (round == 1) StrokeBatchKeys::Set(batch, firstKey);
+    batch.DrawInto(batched);
+    EXPECT_EQ(Compare(batched, direct, batched, {}).Differ, 0) << round;
   }
 }
 

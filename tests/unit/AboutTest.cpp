@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "shell/Form2.h"
 #include "shell/WebSiteUrl.h"
 #include "support/Fixtures.h"
@@ -100,6 +103,50 @@ TEST(AboutWindow, TheLiveViewCopiesTheCanvasItselfFromTheMiddle) {
   canvas.PSet(200 * 15, 270 * 15, RGB(7, 8, 9));
   d.P.Sys.Advance(300);  // every 300 ms
   EXPECT_EQ(view.GetPixel(8, 8), RGB(7, 8, 9));
+}
+
+// At every pixel size the window's pixels, its rounded region, its buttons and the live
+// view's source come from one rounding: the nearest pixel, a tie to the even one (at 16
+// twips a pixel the 1992-twip window is 124.5 pixels: 124, region and all).
+TEST(AboutWindow, WindowRegionButtonsAndViewAgreeAtEveryPixelSize) {
+  for (double tpp : {15.0, 16.0, 12.0, 10.0}) {
+    Desktop d(tpp);
+    Form2& about = d.ClickTree();
+    FakeWindow& win = d.AboutWindow();
+    auto pixels = [tpp](double twips) { return static_cast<int>(std::nearbyint(twips / tpp)); };
+    const int w = pixels(1992), h = pixels(1260);
+    EXPECT_EQ(win.PixelWidth(), w) << tpp;
+    EXPECT_EQ(win.PixelHeight(), h) << tpp;
+    EXPECT_EQ(win.FormSurface()->Image().Width(), w) << tpp;
+    EXPECT_EQ(win.FormSurface()->Image().Height(), h) << tpp;
+    ASSERT_TRUE(win.Shape());
+    const Region rounded = Region::RoundRect(w, h, 50, 50);
+    EXPECT_EQ(win.Shape()->Rectangles(), rounded.Rectangles()) << tpp;  // the corner arcs too
+    int right = 0, bottom = 0;
+    for (const Rect& r : win.Shape()->Rectangles()) {
+      right = std::max(right, r.Right);
+      bottom = std::max(bottom, r.Bottom);
+    }
+    EXPECT_EQ(right, w) << tpp;
+    EXPECT_EQ(bottom, h) << tpp;
+    // The End button's right edge 200 twips in from the window's, the Close button 50 twips
+    // left of it; both pictures are 20 pixels wide.
+    EXPECT_FLOAT_EQ(about.ImageClose.Left(), static_cast<float>(1992 - 20 * tpp - 200)) << tpp;
+    EXPECT_FLOAT_EQ(about.Image1.Left(), static_cast<float>(1992 - 40 * tpp - 250)) << tpp;
+
+    // The view copies the canvas from half the About window up and left of the main
+    // window's centre, in whole pixels.
+    const int sx = pixels(d.P.Main().Win->Width() / 2 - 1992.0f / 2);
+    const int sy = pixels(d.P.Main().Win->Height() / 2 - 1260.0f / 2);
+    Surface& canvas = d.P.Canvas();
+    canvas.Cls();
+    canvas.DrawWidth = 1;
+    canvas.PSet(static_cast<float>(sx * tpp), static_cast<float>(sy * tpp), RGB(1, 2, 3));
+    canvas.PSet(static_cast<float>((sx + 1) * tpp), static_cast<float>(sy * tpp), RGB(4, 5, 6));
+    d.P.Sys.Advance(300);
+    EXPECT_EQ(win.FormSurface()->GetPixel(0, 0), RGB(1, 2, 3)) << tpp;
+    EXPECT_EQ(win.FormSurface()->GetPixel(1, 0), RGB(4, 5, 6)) << tpp;
+  }
 }
 
 TEST(AboutWindow, ASecondClickOnlyBringsItToTheFront) {

@@ -2,6 +2,7 @@
 
 #include "anim/TreeAnimation.h"
 #include "support/Fixtures.h"
+#include "support/TreeGeometry.h"
 #include "tree/TreeScale.h"
 
 namespace Pinorra {
@@ -11,26 +12,9 @@ using Kind = SurfaceOp::Kind;
 using Testing::Program;
 using Testing::Recording;
 
-constexpr long Baubles = 5130;       // circles
-constexpr long BranchStars = 18140;  // lines
-constexpr std::size_t Halo = 890;    // dots
-
-// Yields of the decoration passes at 15 twips a pixel, from their geometry. The baubles
-// yield once a ring, and the rings of tier t run from 250 − 15·t twips down to 1, a twip
-// apart. A gradient star yields after each of its five point pairs and after each
-// outline; the branch stars of tier t shrink from 350 − 35·t twips to 10 by 2, two a tier.
-long BaubleYields() {
-  long yields = 0;
-  for (int t = 0; t < 9; ++t)
-    yields += 250 - 15 * t;
-  return yields;
-}
-long BranchStarYields() {
-  long yields = 0;
-  for (int t = 0; t < 9; ++t)
-    yields += 2 * 6 * ((350 - 35 * t - 10) / 2 + 1);
-  return yields;
-}
+constexpr long Baubles = Testing::BaubleCircles;
+constexpr long BranchStars = Testing::BranchStarLines;
+constexpr std::size_t Halo = Testing::HaloDots;
 
 // The random number that gives choice c, and the one that gives a bright shade.
 float ChoiceOf(int c) {
@@ -95,7 +79,7 @@ TEST(TreeAnimation, TheAnimCommandSwitchesTheTimer) {
   EXPECT_FALSE(t.Enabled());
 }
 
-TEST(TreeAnimation, DecisionTableByChoice) {
+TEST(TreeAnimation, EachChoiceRepaintsItsOwnDecorations) {
   struct Row {
     int C;
     bool Baubles, BranchStars, YieldSet;
@@ -116,7 +100,7 @@ TEST(TreeAnimation, DecisionTableByChoice) {
   }
 }
 
-TEST(TreeAnimation, PhaseTableForBothBuilds) {
+TEST(TreeAnimation, AFullRepaintComesWithTheShadesThatCallForIt) {
   struct Row {
     const char* Name;
     bool FromRest;  // the tick ends a rest phase and enters a bright one
@@ -216,7 +200,8 @@ TEST(TreeAnimation, ASnowTickInsideADecorationYieldTakesTheInterruptedShade) {
   p.Sys.OnYield = [&] {
     // Deep in the halo, after the baubles, the branch stars and the tick's own yield after
     // each of them: let the snow tick fall due.
-    if (++yields == BaubleYields() + 1 + BranchStarYields() + 1 + 50) {
+    if (++yields == Testing::BaubleRings() + 1 +
+                        Testing::YieldsPerOutline * Testing::BranchStarOutlines() + 1 + 50) {
       shadeThen = p.Tree().Shade;
       penThen = p.Canvas().DrawWidth;
       p.Sys.NowMs += 10;

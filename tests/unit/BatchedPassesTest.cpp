@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "support/Fixtures.h"
+#include "support/Pictures.h"
 #include "tree/Baubles.h"
 #include "tree/StarHalo.h"
 #include "tree/Stars.h"
@@ -19,13 +20,6 @@ long PixelsThatDiffer(const Bitmap& a, const Bitmap& b) {
     for (int x = 0; x < a.Width(); ++x)
       differ += a.Pixel(x, y) != b.Pixel(x, y);
   return differ;
-}
-
-void Snow(Surface& s, int seed) {
-  s.DrawWidth = 2;
-  for (int i = 0; i < 40; ++i)
-    s.PSet(static_cast<float>((seed * 7 + i * 31) % 90) * 15,
-           static_cast<float>((seed * 3 + i * 17) % 80) * 15, RGB(9, 9, 9));
 }
 
 // Over a canvas with snow on it, at two pixel sizes.
@@ -54,8 +48,8 @@ TEST(BatchedPasses, TheTreesPassesComeOutThePixelsTheyDrawUnbatched) {
         EXPECT_EQ(PixelsThatDiffer(a.Canvas().Image(), b.Canvas().Image()), 0)
             << tpp << " " << shade;
         EXPECT_EQ(a.Tree().Shade, b.Tree().Shade);
-        Snow(a.Canvas(), ++round);
-        Snow(b.Canvas(), round);
+        Testing::Snow(a.Canvas(), ++round);
+        Testing::Snow(b.Canvas(), round);
       }
     }
   }

@@ -60,6 +60,15 @@ TEST(RegionFromPicture, RunsOfEachRowBecomeRectanglesOnePixelHigh) {
   }
 }
 
+// Its caller sets pixels; a canvas left measuring in twips (15 times as wide) is still
+// scanned within its picture, to the same region.
+TEST(RegionFromPicture, ACanvasStillInTwipsIsScannedWithinItsPicture) {
+  Fixture f({"..#...", "#....#", "......"});
+  const std::vector<Rect> inPixels = f.Shape();
+  f.Canvas.Mode = ScaleMode::Twips;
+  EXPECT_EQ(f.Shape(), inPixels);
+}
+
 TEST(RegionFromPicture, APaintedTopLeftPixelCutsAwayThePaintedColour) {
   Fixture f({"#...", "#.#."});
   // The key is the ink now: the background is what stays.

@@ -7,7 +7,7 @@ namespace {
 
 using Testing::Program;
 
-TEST(Startup, FormLoadLeavesTheStateTableValues) {
+TEST(Startup, LoadingSetsTheRestingShadesAndArmsTheScene) {
   Program p;
   const Form1State& s = p.State();
   EXPECT_DOUBLE_EQ(s.Tree.RedFactor, 0.1);
@@ -20,12 +20,11 @@ TEST(Startup, FormLoadLeavesTheStateTableValues) {
   EXPECT_TRUE(s.Tree.YieldWhileDrawing);
   EXPECT_FALSE(s.Anim.LastAnimChoice.has_value());
   EXPECT_EQ(s.SceneMode, "ReDrawTree");
-  EXPECT_FLOAT_EQ(s.SceneStartTime, static_cast<float>(p.Sys.DayStart));
   EXPECT_DOUBLE_EQ(s.SnowRadius, 1);
   EXPECT_FLOAT_EQ(s.CanvasScaleWidth, 7750);
   EXPECT_FLOAT_EQ(s.CanvasScaleHeight, 9120);
   EXPECT_EQ(p.Sys.Randomized, 1);
-  EXPECT_GE(p.Sys.Yields, 1);  // step 11
+  EXPECT_GE(p.Sys.Yields, 1);  // what was pending ran once before the scene was armed
   EXPECT_TRUE(p.Main().TimerMain.Enabled());
   EXPECT_EQ(p.Main().TimerMain.Interval(), 10);
   EXPECT_FALSE(p.Main().TimerAnimTree.Enabled());

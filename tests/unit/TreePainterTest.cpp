@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "support/Fixtures.h"
+#include "support/TreeGeometry.h"
 #include "tree/Baubles.h"
 #include "tree/GradientStar.h"
 #include "tree/StarHalo.h"
@@ -179,7 +180,7 @@ TEST(DrawBaubles, RingsOfTheLowestAndHighestTier) {
     t.S().DecorShade = c.DecorShade;
     DrawBaubles(t.S());
     const auto& rings = t.Rec.Ops;
-    ASSERT_EQ(rings.size(), 5130u);
+    ASSERT_EQ(static_cast<long>(rings.size()), Testing::BaubleCircles);
     EXPECT_FLOAT_EQ(rings[0].Radius, 250);
     EXPECT_FLOAT_EQ(rings[0].X1, 1350);
     EXPECT_FLOAT_EQ(rings[1].X1, 6350);
@@ -193,8 +194,8 @@ TEST(DrawBaubles, RingsOfTheLowestAndHighestTier) {
   }
   Painter t;
   DrawBaubles(t.S());
-  EXPECT_EQ(t.Rec.Ops[3].Colour, RGB(12, 109, 12));  // ring 2, shade 120.7
-  const std::size_t tier8 = 5130 - 130 * 3;
+  EXPECT_EQ(t.Rec.Ops[3].Colour, RGB(12, 109, 12));            // ring 2, shade 120.7
+  const std::size_t tier8 = Testing::BaubleCircles - 130 * 3;  // the last tier has 130 rings
   const SurfaceOp& first = t.Rec.Ops[tier8];
   EXPECT_FLOAT_EQ(first.Radius, 130);
   EXPECT_FLOAT_EQ(first.X1, 3350);
@@ -311,7 +312,7 @@ TEST(DrawTopStar, ShadesRiseFromDecorShadeAndGreenCapsFromThe12th) {
   EXPECT_EQ(t.Canvas().DrawWidth, 2);
 }
 
-TEST(DrawBranchStars, TwoStarsPerTierAsTheTableSays) {
+TEST(DrawBranchStars, TwoStarsPerTierInsideItsEndsOnTheBaseLine) {
   struct Row {
     int LeftX, RightX, Y, Outlines;
     double Step, Innermost;
@@ -370,8 +371,8 @@ TEST(DrawStarHalo, TenRaysOfDotsBrighteningOutwards) {
   t.S().TopY = 1453.87f;
   DrawStarHalo(t.S());
   const auto dots = t.Rec.Of(Kind::PSet);
-  ASSERT_EQ(dots.size(), 890u);
-  EXPECT_EQ(t.Rec.Ops.size(), 890u);
+  ASSERT_EQ(static_cast<long>(dots.size()), Testing::HaloDots);
+  EXPECT_EQ(t.Rec.Ops.size(), dots.size());
   EXPECT_NEAR(dots[0].X1, 3877.35, 0.01);
   EXPECT_NEAR(dots[0].Y1, 1450.76, 0.01);
   EXPECT_NEAR(dots[6].X1, 3871.20, 0.01);
@@ -416,25 +417,29 @@ TEST_P(DrawingYields, AfterEveryStepOnlyWhileYieldWhileDrawing) {
   EXPECT_EQ(t.P.Sys.Yields, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(TreePainter, DrawingYields,
-                         ::testing::Values(YieldCase{"Base", DrawTreeBase, 701},
-                                           YieldCase{"Body", DrawTreeBody, 729},
-                                           YieldCase{"Baubles", DrawBaubles, 1710},
-                                           YieldCase{"BranchStars", DrawBranchStars, 10884},
-                                           YieldCase{"Halo", DrawStarHalo, 979},
-                                           YieldCase{"TopStar", DrawTopStar, 168},
-                                           YieldCase{"Tree", Command8_Click, 15171}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    TreePainter, DrawingYields,
+    ::testing::Values(YieldCase{"Base", DrawTreeBase, Testing::FootLines},
+                      YieldCase{"Body", DrawTreeBody, Testing::BranchSteps},
+                      YieldCase{"Baubles", DrawBaubles, Testing::BaubleRings()},
+                      YieldCase{"BranchStars", DrawBranchStars,
+                                Testing::YieldsPerOutline* Testing::BranchStarOutlines()},
+                      YieldCase{"Halo", DrawStarHalo, Testing::HaloYields},
+                      YieldCase{"TopStar", DrawTopStar,
+                                Testing::YieldsPerOutline* Testing::TopStarOutlines},
+                      YieldCase{"Tree", Command8_Click, Testing::TreeYields}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(TreeCommand, RunsTheSixProceduresInOrderAndAHandlerInAYieldSeesTheSharedShade) {
   Painter t;
   std::vector<double> shades;
   t.P.Sys.OnYield = [&] { shades.push_back(t.S().Shade); };
   Command8_Click(t.S());
-  ASSERT_EQ(shades.size(), 15171u);
-  EXPECT_DOUBLE_EQ(shades[0], 100.5);                     // the foot, after its first line
-  EXPECT_DOUBLE_EQ(shades[701], 152);                     // the body's first branch step
-  EXPECT_DOUBLE_EQ(shades[1430], 120.7);                  // the baubles' first ring
+  ASSERT_EQ(static_cast<long>(shades.size()), Testing::TreeYields);
+  EXPECT_DOUBLE_EQ(shades[0], 100.5);                 // the foot, after its first line
+  EXPECT_DOUBLE_EQ(shades[Testing::FootLines], 152);  // the body's first branch step
+  EXPECT_DOUBLE_EQ(shades[Testing::FootLines + Testing::BranchSteps],
+                   120.7);                                // the baubles' first ring
   EXPECT_EQ(t.Rec.Ops.back().What, Kind::LineContinued);  // the top star comes last
   EXPECT_DOUBLE_EQ(t.S().Shade, 344);
   EXPECT_EQ(t.Canvas().DrawWidth, 2);
