@@ -16,7 +16,10 @@ const std::string& BinDir() {
 }
 
 std::map<std::string, std::string> Session(const VirtualScreen& screen) {
-  return {{"DISPLAY", screen.Name()}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}};
+  return {{"DISPLAY", screen.Name()},
+          {"WAYLAND_DISPLAY", ""},
+          {"QT_QPA_PLATFORM", "xcb"},
+          {"XDG_RUNTIME_DIR", screen.RuntimeFolder()}};
 }
 
 WindowInfo WaitForTree(Connection& x, Process& program) {

@@ -16,7 +16,8 @@ namespace Pinorra::X11::Scenario {
 // The folder of the built programs.
 const std::string& BinDir();
 
-// The environment of a program on the virtual screen, through X11 whatever the session.
+// The environment of a program on the virtual screen, through X11 whatever the session, with
+// the screen's own runtime folder.
 std::map<std::string, std::string> Session(const VirtualScreen& screen);
 
 // The main window, once it stands alone and shaped after the splash; an Id of 0 when it

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -61,6 +63,7 @@ VirtualScreen::VirtualScreen(int width, int height, int dpi) {
   char folder[] = "/tmp/pinorra-screen-XXXXXX";
   if (!mkdtemp(folder)) throw std::runtime_error("mkdtemp");
   FramebufferFolder = folder;
+  if (mkdir(RuntimeFolder().c_str(), 0700) != 0) throw std::runtime_error("mkdir");
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
   ServerPid = ForkOrThrow();
@@ -102,8 +105,8 @@ void VirtualScreen::Stop() {
     ServerPid = -1;
   }
   if (!FramebufferFolder.empty()) {
-    std::remove((FramebufferFolder + "/Xvfb_screen0").c_str());
-    rmdir(FramebufferFolder.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(FramebufferFolder, ignored);
     FramebufferFolder.clear();
   }
 }

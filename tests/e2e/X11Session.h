@@ -25,6 +25,9 @@ class VirtualScreen {
   VirtualScreen(const VirtualScreen&) = delete;
   VirtualScreen& operator=(const VirtualScreen&) = delete;
   const std::string& Name() const { return DisplayName; }
+  // A runtime folder of this screen's own (0700), for the programs started on it: what one
+  // test's programs keep there (their single-instance lock) never meets another test's.
+  std::string RuntimeFolder() const { return FramebufferFolder + "/runtime"; }
   pid_t Pid() const { return ServerPid; }
   void Stop();
   // The screen as 0xFFRRGGBB pixels, row by row, from the framebuffer itself. Reading the

@@ -6,3 +6,8 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\n"
          "leak:libfontconfig.so\n";
 }
+
+// Which suppressions were used is no news: the check speaks only of a leak.
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
