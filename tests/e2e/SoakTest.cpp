@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -70,7 +71,21 @@ TEST(Soak, TenMinutesAndAThousandAboutWindows) {
   const auto length = std::chrono::minutes(minutes);
   X11::VirtualScreen screen;
   X11::Connection x(screen.Name());
-  X11::Process program(BinDir() + "/Pinorra", Session(screen));
+  const std::string log = screen.RuntimeFolder() + "/pinorra.log";
+  X11::Process program(BinDir() + "/Pinorra", Session(screen), log);
+  // Should it end early, how and what it said.
+  struct Report {
+    X11::Process& Program;
+    const std::string& Log;
+    ~Report() {
+      if (!::testing::Test::HasFailure()) return;
+      const std::optional<int> status = Program.Wait(std::chrono::milliseconds(0));
+      std::ifstream said(Log);
+      std::cerr << "the program " << (status ? "ended with " + std::to_string(*status) : "runs")
+                << "; it said:\n"
+                << said.rdbuf() << '\n';
+    }
+  } report{program, log};
   const X11::WindowInfo tree = WaitForTree(x, program);
   ASSERT_NE(tree.Id, 0u);
   const unsigned long base = tree.Id & ~0x1FFFFFul;
