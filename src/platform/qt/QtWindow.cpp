@@ -5,6 +5,7 @@
 
 #include "QtInternal.h"
 #include "X11Window.h"
+#include "X11WindowState.h"
 
 namespace Pinorra {
 
@@ -61,15 +62,14 @@ class QtWindow : public Window {
   }
 
   void SetVisible(bool visible) override {
-    if (visible && !EverShown) {
+    const bool mapping = visible && !Widget->isVisible();
+    if (mapping && !EverShown) {
       EverShown = true;
-      if (Sys.OnX11()) {
-        Widget->winId();
-        SkipTaskbarAndPager(*Widget);
-      }
       CentreOnScreen();
     }
+    if (mapping) SkipTaskbarBeforeMap(*Widget);
     Widget->setVisible(visible);
+    if (mapping) SkipTaskbarOnceMapped(*Widget);
     Sys.Flush();
   }
   bool Visible() const override { return Widget->isVisible(); }
