@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "QtInternal.h"
+#include "X11NoShadow.h"
 #include "X11Window.h"
 #include "X11WindowState.h"
 
@@ -65,6 +66,7 @@ class QtWindow : public Window {
     const bool mapping = visible && !Widget->isVisible();
     if (mapping && !EverShown) {
       EverShown = true;
+      AskForNoShadow(*Widget);
       CentreOnScreen();
     }
     if (mapping) SkipTaskbarBeforeMap(*Widget);
