@@ -57,6 +57,14 @@ const std::vector<Desktop>& All() {
        true,
        {{".icewm/winoptions", "Pinorra.ignoreQuickSwitch: 1\n"}}},
       {"Picom", {{{"picom", "--shadow"}, Until::Composites}}},
+      // Under a window manager's frames picom reads its shadow hint off the frame, which
+      // the program cannot set: the README's rule leaves it out by class (and here the
+      // test's own window behind the tree too).
+      {"OpenboxWithPicom",
+       {{{"openbox"}, Until::ManagesWindows}, {{"picom", "--shadow"}, Until::Composites}},
+       true,
+       {{"config/picom.conf",
+         "shadow-exclude = [ \"class_g = 'example.pinorra.Pinorra'\", \"name = 'Behind'\" ];\n"}}},
       {"Xcompmgr", {{{"xcompmgr", "-c"}, Until::Composites}}},
   };
   return desktops;

@@ -41,8 +41,8 @@ inline void PrintTo(const Desktop& desktop, std::ostream* out) {
   *out << desktop.Name;
 }
 
-// Openbox with tint2, xfwm4 with xfce4-panel, IceWM, picom with shadows, xcompmgr with
-// client-side shadows.
+// Openbox with tint2, xfwm4 with xfce4-panel, IceWM, picom with shadows (alone, and under
+// Openbox with the README's rule), xcompmgr with client-side shadows.
 const std::vector<Desktop>& All();
 
 class RunningDesktop {
