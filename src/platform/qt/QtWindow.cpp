@@ -46,7 +46,8 @@ class QtWindow : public Window {
     // 32 bits and alpha is see-through beside its shape too, for a compositor that would
     // take its whole box for opaque, shade it or show it whole; the X shape still cuts it
     // and takes the clicks. Without one, the X server would blend such a window itself.
-    if (Sys.OnWayland() || X11CompositorRuns()) Widget->setAttribute(Qt::WA_TranslucentBackground);
+    if (Sys.OnWayland() || (Sys.OnX11() && X11CompositorRuns()))
+      Widget->setAttribute(Qt::WA_TranslucentBackground);
     Widget->setWindowTitle(QString::fromStdString(design.Title));
     QPalette palette = Widget->palette();
     palette.setColor(QPalette::Window, QColor(RedOf(design.BackColour), GreenOf(design.BackColour),

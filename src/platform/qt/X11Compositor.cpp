@@ -11,8 +11,8 @@ namespace Pinorra {
 
 bool X11CompositorRuns() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11) return false;
-  xcb_connection_t* c = x11->connection();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return false;
   // A compositing manager holds the selection of the screen it composites; a display of
   // several X screens is rare enough that any one of them will do.
   const int screens = xcb_setup_roots_length(xcb_get_setup(c));

@@ -8,7 +8,8 @@ namespace Pinorra {
 
 std::optional<X11Link> X11LinkOf(QWidget& widget) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11) return std::nullopt;
+  // Qt's offscreen platform answers too, without a connection.
+  if (!x11 || !x11->connection()) return std::nullopt;
   return X11Link{x11->connection(), static_cast<xcb_window_t>(widget.winId())};
 }
 
