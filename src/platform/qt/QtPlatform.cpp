@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ProgramIdentity.h"
 #include "QtInternal.h"
 
 namespace Pinorra {
@@ -59,7 +60,7 @@ QtPlatform::QtPlatform(int& argc, char** argv, std::string program) : Program(st
     qputenv("QT_QPA_PLATFORM", "xcb");
   App = std::make_unique<QApplication>(argc, argv);
   QGuiApplication::setQuitOnLastWindowClosed(false);
-  QGuiApplication::setApplicationName(QString::fromStdString(Program));
+  TakeProgramIdentity();
   X11 = QGuiApplication::platformName() == QLatin1String("xcb");
   Wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {

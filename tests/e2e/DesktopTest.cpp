@@ -1,0 +1,150 @@
+// The real program on the desktops of Debian that people run, each on a virtual X server of
+// its own: window managers with their panels, and compositors that draw shadows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "Desktops.h"
+#include "Scenario.h"
+#include "X11Session.h"
+
+namespace Pinorra {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace X11::Desktops;
+using namespace X11::Scenario;
+using X11::Connection;
+using X11::Process;
+using X11::VirtualScreen;
+using X11::WindowInfo;
+
+// A compositor's shadow reaches some 12 to 25 pixels past a window's edge; all of that
+// and more is looked at.
+constexpr int ShadowMargin = 40;
+
+bool OffTheTaskbarAndPager(Connection& x, unsigned long window) {
+  return WaitFor([&] {
+    const auto state = x.NetWmState(window);
+    return std::count(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR") == 1 &&
+           std::count(state.begin(), state.end(), "_NET_WM_STATE_SKIP_PAGER") == 1;
+  });
+}
+
+std::string StatesOf(Connection& x, unsigned long window) {
+  std::string said;
+  for (const std::string& state : x.NetWmState(window))
+    said += state + " ";
+  return said.empty() ? "none" : said;
+}
+
+// With the focus on `from` and `pinorras` focused just before it, Alt+Tab goes to the
+// window focused before those: the switcher passes Pinorra's windows by.
+void ExpectAltTabPassesBy(Connection& x, unsigned long before, const WindowInfo& pinorras,
+                          unsigned long from) {
+  for (unsigned long window : {before, pinorras.Id, from}) {
+    Activate(x, window);
+    ASSERT_TRUE(WaitFor([&] { return ActiveWindow(x) == window; }, 10s))
+        << "the window manager did not focus " << window << "; " << ActiveWindow(x)
+        << " has the focus";
+  }
+  PressAltTab(x);
+  unsigned long now = from;
+  ASSERT_TRUE(WaitFor([&] { return (now = ActiveWindow(x)) != from; }, 10s))
+      << "Alt+Tab left the focus where it was";
+  EXPECT_EQ(now, before) << "Alt+Tab went to " << now << " (Pinorra's window is " << pinorras.Id
+                         << ")";
+}
+
+void RaiseByFocus(Connection& x, unsigned long window) {
+  Activate(x, window);
+  ASSERT_TRUE(WaitFor([&] { return ActiveWindow(x) == window; }, 10s))
+      << "the window manager did not focus " << window;
+}
+
+class OnTheDesktop : public ::testing::TestWithParam<Desktop> {};
+
+TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThrough) {
+  const Desktop& desktop = GetParam();
+  VirtualScreen screen;
+  Connection x(screen.Name());
+  RunningDesktop running(screen, desktop);
+  ASSERT_TRUE(running.Started()) << running.Failure() << '\n' << running.Said();
+  PaintRootWhite(x);
+  // Under a window manager: a window behind the tree's left half, and another far off.
+  std::unique_ptr<PlainWindow> behind, aside;
+  if (desktop.ManagesWindows) {
+    behind = std::make_unique<PlainWindow>(x, "Behind", 342, 240, 200, 500);
+    aside = std::make_unique<PlainWindow>(x, "Aside", 1040, 60, 120, 80);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          const auto clients = x.Property(x.Root(), "_NET_CLIENT_LIST");
+          return std::count(clients.begin(), clients.end(), behind->Id()) == 1 &&
+                 std::count(clients.begin(), clients.end(), aside->Id()) == 1;
+        },
+        20s))
+        << "the window manager did not take the test's windows";
+  }
+  const std::string log =
+      "/tmp/pinorra-desktop-" + desktop.Name + "-" + std::to_string(getpid()) + ".log";
+  Process program(BinDir() + "/Pinorra", Session(screen), log);
+  auto said = [&] {
+    std::ifstream in(log);
+    std::ostringstream text;
+    text << "Pinorra said:\n" << in.rdbuf() << '\n' << running.Said();
+    return text.str();
+  };
+
+  const WindowInfo tree = WaitForTree(x, program);
+  ASSERT_NE(tree.Id, 0u) << said();
+  EXPECT_EQ(tree.X, (1280 - 516) / 2);  // centred, where the program put it
+  EXPECT_EQ(tree.Y, (1024 - 607) / 2);
+  if (desktop.ManagesWindows)
+    EXPECT_TRUE(OffTheTaskbarAndPager(x, tree.Id))
+        << "after the start-up's hide and show: " << StatesOf(x, tree.Id);
+  EXPECT_EQ(ScreenDiffers(screen, x, {tree}, ShadowMargin), "") << "around the tree";
+
+  // Beside the tree, inside its box, a click reaches what lies behind.
+  const unsigned long underneath = behind ? behind->Id() : x.Root();
+  EXPECT_TRUE(ClickReaches(x, underneath, tree.X + 20, tree.Y + 300));
+  EXPECT_FALSE(AboutWindow(x, program));
+  if (desktop.ManagesWindows) RaiseByFocus(x, tree.Id);  // the click raised what it reached
+
+  x.Click(tree.X + BaubleX, tree.Y + BaubleY);
+  ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); }, 10s)) << said();
+  const WindowInfo about = *AboutWindow(x, program);
+  EXPECT_EQ(about.X, (1280 - about.Width) / 2);
+  EXPECT_EQ(about.Y, (1024 - about.Height) / 2);
+  if (desktop.ManagesWindows)
+    EXPECT_TRUE(OffTheTaskbarAndPager(x, about.Id))
+        << "the About window: " << StatesOf(x, about.Id);
+  EXPECT_EQ(ScreenDiffers(screen, x, {about, tree}, ShadowMargin), "") << "around the About window";
+  if (desktop.ManagesWindows) {
+    ExpectAltTabPassesBy(x, aside->Id(), about, behind->Id());
+    ExpectAltTabPassesBy(x, behind->Id(), tree, aside->Id());
+    RaiseByFocus(x, about.Id);  // above the tree again
+  }
+
+  x.Click(about.X + CloseX, about.Y + CloseY);
+  ASSERT_TRUE(WaitFor([&] { return !AboutWindow(x, program); }, 10s)) << said();
+  if (desktop.ManagesWindows) {
+    EXPECT_TRUE(OffTheTaskbarAndPager(x, tree.Id))
+        << "after an About window came and went: " << StatesOf(x, tree.Id);
+    ExpectAltTabPassesBy(x, aside->Id(), tree, behind->Id());
+    RaiseByFocus(x, tree.Id);
+  }
+  EXPECT_EQ(ScreenDiffers(screen, x, {tree}, ShadowMargin), "") << "around the tree, at the end";
+  EXPECT_TRUE(program.Running());
+  if (HasFailure()) std::cerr << said();
+  std::remove(log.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, OnTheDesktop, ::testing::ValuesIn(All()),
+                         [](const auto& info) { return info.param.Name; });
+
+}  // namespace
+}  // namespace Pinorra
