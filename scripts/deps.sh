@@ -12,6 +12,7 @@ PACKAGES=(
   weston qt6-wayland                        # the native Wayland smoke test
   fonts-liberation                          # a metric-compatible stand-in for Arial
   desktop-file-utils appstream dpkg-dev     # checking the install and building the package
+  lintian man-db                            # checking the package and its manual page
 )
 
 missing=()
