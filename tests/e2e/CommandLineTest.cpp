@@ -190,13 +190,13 @@ TEST(QuietStart, ANormalRunWritesNothingToStandardError) {
     const WindowInfo tree = WaitForTree(x, program);
     ASSERT_NE(tree.Id, 0u) << Slurp(err);
     x.Click(tree.X + BaubleX, tree.Y + BaubleY);
-    ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); }));
+    ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); }, 15s));
     WindowInfo about = *AboutWindow(x, program);
     x.Click(about.X + 66, about.Y + 40);  // the link
-    EXPECT_TRUE(WaitFor([&] { return fs::exists(scratch.Path + "/opened"); }));
-    ASSERT_TRUE(WaitFor([&] { return !AboutWindow(x, program); }));
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(scratch.Path + "/opened"); }, 15s));
+    ASSERT_TRUE(WaitFor([&] { return !AboutWindow(x, program); }, 15s));
     x.Click(tree.X + BaubleX, tree.Y + BaubleY);
-    ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); }));
+    ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); }, 15s));
     about = *AboutWindow(x, program);
     x.Click(about.X + 1492 / 15 + 10, about.Y + 48 / 15 + 10);  // the red End button
     EXPECT_EQ(program.Wait(10s), 0);

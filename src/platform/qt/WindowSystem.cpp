@@ -23,12 +23,12 @@ std::string Environment(const char* name) {
 }
 
 // Qt's form: names with their arguments after colons, tried in turn, as in "wayland;xcb".
-std::vector<std::string> PlatformNames(const std::string& spec) {
+std::vector<std::string> PlatformNames(const std::string& setting) {
   std::vector<std::string> names;
   std::size_t start = 0;
-  while (start <= spec.size()) {
-    const std::size_t end = std::min(spec.find(';', start), spec.size());
-    std::string name = spec.substr(start, std::min(spec.find(':', start), end) - start);
+  while (start <= setting.size()) {
+    const std::size_t end = std::min(setting.find(';', start), setting.size());
+    std::string name = setting.substr(start, std::min(setting.find(':', start), end) - start);
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (!name.empty()) names.push_back(name);
