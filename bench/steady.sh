@@ -9,6 +9,7 @@ window=30
 fd_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
 xvfb=$!
+pinorra=  # the trap may run before the program starts: under set -u it must find it set
 trap 'kill $pinorra $xvfb 2>/dev/null || true; rm -f "$fd_file"' EXIT
 for _ in $(seq 100); do [[ -s "$fd_file" ]] && break; sleep 0.05; done
 display=":$(head -n1 "$fd_file")"

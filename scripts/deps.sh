@@ -15,6 +15,7 @@ PACKAGES=(
   picom xcompmgr                            #   compositors that draw shadows
   fonts-liberation                          # a metric-compatible stand-in for Arial
   desktop-file-utils appstream dpkg-dev     # checking the install and building the package
+  lintian man-db                            # checking the package and its manual page
 )
 
 missing=()

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets everything up and runs Pinorra on this desktop. With no desktop (neither DISPLAY
 # nor WAYLAND_DISPLAY), it runs on a virtual X server for some seconds and saves a
-# screenshot.
+# screenshot. Arguments go to CMake: scripts/run.sh [CMAKE_ARGS...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/build.sh" "$root/build"
+bash "$root/scripts/build.sh" "$root/build" "$@"
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   exec "$root/build/Pinorra"
 fi

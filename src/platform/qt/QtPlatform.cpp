@@ -18,6 +18,8 @@
 
 #include "ProgramIdentity.h"
 #include "QtInternal.h"
+#include "QtMessages.h"
+#include "WindowSystem.h"
 
 namespace Pinorra {
 
@@ -54,10 +56,8 @@ constexpr int TrimAfterMs = 500;
 QtPlatform::QtPlatform(int& argc, char** argv, std::string program) : Program(std::move(program)) {
   // The program lays itself out in the screen's own pixels; Qt must not scale it again.
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  // On a Wayland desktop the window goes through XWayland unless the user asks for Wayland:
-  // only X cuts a window to a shape and lets it place and keep itself off the taskbar.
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "xcb");
+  ChooseWindowSystem(argc, argv);
+  FilterQtMessages();
   App = std::make_unique<QApplication>(argc, argv);
   QGuiApplication::setQuitOnLastWindowClosed(false);
   TakeProgramIdentity();

@@ -15,6 +15,10 @@ class QtPlatformApi : public Platform {
   virtual int Run() = 0;
 };
 
+// Chooses the window system as the platform will, and tries to open it before Qt does:
+// Qt aborts when it cannot. When it cannot, says why on standard error and returns false.
+bool CanOpenWindowSystem(int argc, char** argv, const std::string& program);
+
 // program names the single-instance lock. Makes the Qt application; call once.
 std::unique_ptr<QtPlatformApi> MakeQtPlatform(int& argc, char** argv, const std::string& program);
 

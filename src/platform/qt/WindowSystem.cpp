@@ -1,0 +1,121 @@
+#include "WindowSystem.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "QtPlatform.h"
+
+namespace Pinorra {
+
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// Qt's form: names with their arguments after colons, tried in turn, as in "wayland;xcb".
+std::vector<std::string> PlatformNames(const std::string& setting) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start <= setting.size()) {
+    const std::size_t end = std::min(setting.find(';', start), setting.size());
+    std::string name = setting.substr(start, std::min(setting.find(':', start), end) - start);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (!name.empty()) names.push_back(name);
+    start = end + 1;
+  }
+  return names;
+}
+
+std::string XProblem(const std::string& display) {
+  if (display.empty()) {
+    return Environment("WAYLAND_DISPLAY").empty()
+               ? "cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set"
+               : "cannot open an X display: DISPLAY is not set";
+  }
+  int screen = 0;
+  xcb_connection_t* connection = xcb_connect(display.c_str(), &screen);
+  const bool opened = xcb_connection_has_error(connection) == 0 &&
+                      screen < xcb_setup_roots_length(xcb_get_setup(connection));
+  xcb_disconnect(connection);
+  return opened ? "" : "cannot open the display '" + display + "'";
+}
+
+// As the Wayland client library finds its compositor: a socket handed down, else the named
+// socket, in XDG_RUNTIME_DIR unless the name is a path.
+std::string WaylandProblem() {
+  if (!Environment("WAYLAND_SOCKET").empty()) return "";
+  std::string path = Environment("WAYLAND_DISPLAY");
+  if (path.empty()) path = "wayland-0";
+  if (path[0] != '/') {
+    const std::string runtime = Environment("XDG_RUNTIME_DIR");
+    if (runtime.empty())
+      return "cannot open the Wayland display '" + path + "': XDG_RUNTIME_DIR is not set";
+    path = runtime + "/" + path;
+  }
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof(address.sun_path))
+    return "cannot open the Wayland display '" + path + "': the path is too long";
+  std::memcpy(address.sun_path, path.c_str(), path.size());
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const bool opened =
+      fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) close(fd);
+  return opened ? "" : "cannot open the Wayland display '" + path + "'";
+}
+
+}  // namespace
+
+WindowSystem ChooseWindowSystem(int argc, char** argv) {
+  std::string platform;
+  WindowSystem system{{}, Environment("DISPLAY")};
+  for (int i = 1; i + 1 < argc; ++i) {
+    const char* option = argv[i];
+    if (std::strncmp(option, "--", 2) == 0) ++option;
+    if (std::strcmp(option, "-platform") == 0)
+      platform = argv[++i];
+    else if (std::strcmp(option, "-display") == 0)
+      system.XDisplay = argv[++i];
+  }
+  if (platform.empty()) platform = Environment("QT_QPA_PLATFORM");
+  if (platform.empty()) {
+    const bool wayland = system.XDisplay.empty() && !Environment("WAYLAND_DISPLAY").empty();
+    platform = wayland ? "wayland" : "xcb";
+    setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+  }
+  system.Platforms = PlatformNames(platform);
+  return system;
+}
+
+std::string WindowSystemProblem(const WindowSystem& system) {
+  std::string problems;
+  for (const std::string& name : system.Platforms) {
+    std::string problem;
+    if (name == "xcb") problem = XProblem(system.XDisplay);
+    if (name.rfind("wayland", 0) == 0) problem = WaylandProblem();
+    // Any other platform (offscreen, vnc, ...) opens no display of the user's to fail on.
+    if (problem.empty()) return "";
+    problems += (problems.empty() ? "" : "; ") + problem;
+  }
+  return problems;
+}
+
+bool CanOpenWindowSystem(int argc, char** argv, const std::string& program) {
+  const std::string problem = WindowSystemProblem(ChooseWindowSystem(argc, argv));
+  if (problem.empty()) return true;
+  std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
+  return false;
+}
+
+}  // namespace Pinorra
