@@ -13,6 +13,6 @@ constexpr const char* ProgramName = "Pinorra";
 int main(int argc, char** argv) {
   auto platform = Pinorra::MakeQtPlatform(argc, argv, ProgramName);
   Pinorra::Module1 program(*platform, Variant);
-  platform->Dispatch([&] { program.Main(); });
+  platform->Start([&] { program.Main(); });
   return platform->Run();
 }

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "QtInternal.h"
+#include "ScreenFollower.h"
 #include "X11Window.h"
 
 namespace Pinorra {
@@ -47,6 +48,10 @@ class QtWindow : public Window {
                                               BlueOf(design.BackColour)));
     Widget->setPalette(palette);
     SyncSize();
+    // A window that was shown stays on the screen when the screen shrinks or goes.
+    Screens = std::make_unique<ScreenFollower>([this] {
+      if (EverShown) CentreOnScreen();
+    });
   }
 
   ~QtWindow() override {
@@ -129,6 +134,7 @@ class QtWindow : public Window {
   QtPlatform& Sys;
   FormWidget* Widget;
   bool EverShown = false;
+  std::unique_ptr<ScreenFollower> Screens;
 };
 
 }  // namespace
