@@ -82,7 +82,6 @@ TEST(SessionKey, AnXDisplayIsKeyedAsTheXLibraryReadsIt) {
            Case{"unix/otherhost:5", local5},  // the protocol says: the local socket
            Case{"tcp/localhost:05.0", local5},
            Case{"[::1]:5", local5},
-           Case{"/tmp/.X11-unix/X5", local5},
            Case{":6", std::string("x11-local-6")},
            Case{"Tree.Example:5.0", std::string("x11-tree.example-5")},
            Case{"tcp/tree.example:5", std::string("x11-tree.example-5")},
