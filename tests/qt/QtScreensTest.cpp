@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
-#include <qpa/qwindowsysteminterface.h>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
