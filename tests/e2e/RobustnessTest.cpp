@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 
 #include "Copies.h"
@@ -52,12 +53,20 @@ bool TreeShows(HeadlessWeston& weston) {
              [](const QImage& shot) { return TreePixels(shot) >= Enough; })) >= Enough;
 }
 
-// A display number that parallel tests, which take the lowest free ones, leave alone.
-int FreeHighDisplayNumber() {
-  for (int n = 300 + getpid() % 300;; ++n)
-    if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock") &&
-        !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-      return n;
+// Xvfb on a display number that parallel tests, which take the lowest free ones, leave
+// alone: tried from a number of this process on, should another test hold one.
+std::unique_ptr<VirtualScreen> ScreenOnAHighNumber(int& number) {
+  constexpr int Tries = 20;
+  number = 300 + getpid() % 300;
+  for (int tried = 0; tried < Tries; ++tried, ++number) {
+    if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
+    try {
+      return std::make_unique<VirtualScreen>(1280, 1024, 96, number);
+    } catch (const std::runtime_error&) {
+      // taken meanwhile: the next one
+    }
+  }
+  throw std::runtime_error("no Xvfb on any of the display numbers tried");
 }
 
 TEST_F(Robustness, EverySpellingOfOneDisplayLeavesOneCopy) {
@@ -124,8 +133,8 @@ TEST_F(Robustness, NativeWaylandCopiesAreOnePerCompositorWithDisplayEmptyOrUnset
 // A copy of the last run, stopped (or dying) with its claim, while Xvfb hands its display
 // number to a new server: the new server has no copy, so the new program stands there.
 TEST_F(Robustness, ANewServerOnTheNumberOfAStoppedCopysServerGetsATreeOfItsOwn) {
-  const int number = FreeHighDisplayNumber();
-  auto server = std::make_unique<VirtualScreen>(1280, 1024, 96, number);
+  int number = 0;
+  auto server = ScreenOnAHighNumber(number);
   Process* stale = nullptr;
   {
     Connection x(server->Name());

@@ -11,9 +11,9 @@ namespace Pinorra {
 
 namespace {
 
-// Far longer than the event loop takes to end the program, short enough to be within the
-// second a session manager waits before it kills.
-constexpr long GraceNs = 500'000'000;
+// Far longer than a running event loop takes to end the program, even on a loaded machine;
+// short enough that every signal ends it within a second.
+constexpr long GraceNs = 800'000'000;
 
 // Shared with the signal handler, which may touch nothing else.
 int SignalPipe[2] = {-1, -1};
