@@ -7,6 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config          # the toolchain
   qt6-base-dev libxcb1-dev libxcb-shape0-dev # Qt 6 Widgets, the X connection and its shapes
   libgtest-dev                              # the tests
+  qt6-base-private-dev                      # a test changes Qt's offscreen screens' size
   xvfb libx11-dev libxext-dev libxtst-dev   # end-to-end tests and the headless run
   xrestop                                   # the soak test counts the X resources held
   weston qt6-wayland                        # the native Wayland smoke test

@@ -17,12 +17,11 @@ release=$!
 
 bash "$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug \
   -DPINORRA_SANITIZE=ON -DPINORRA_BENCH=OFF "${strict[@]}"
-# Shorter under the sanitizers, which take several times the work: an hour of the day on
-# the double, a two-minute soak. A leak ends a program with a status of its own, which the
-# tests see; the sanitizers' options are set on the tests themselves.
+# The sanitized build's tests are shorter where they take minutes: an hour of the day on the
+# double, a two-minute soak (set on the tests themselves). A leak ends a program with a
+# status of its own, which the tests see.
 sanitized=0
-PINORRA_SEASON_HOURS=1 PINORRA_SOAK_MINUTES=2 \
-  ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" || sanitized=$?
+ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" || sanitized=$?
 
 status=0
 wait "$release" || status=$?

@@ -19,7 +19,7 @@ Module1::Module1(Platform& sys, BuildVariant variant)
                 [this, &sys] {
                   Form1& main = Form1Slot.Get();
                   return std::make_unique<Form2>(sys, Regions, Form2Slot, *main.Win,
-                                                 main.Picture1.Canvas, WebSiteUrl());
+                                                 main.Picture1.Canvas, WebSiteUrl(), Launches);
                 }),
       Sys(sys) {}
 

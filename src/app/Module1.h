@@ -15,6 +15,7 @@ class Module1 {
 
   // The window system's regions that the region calls hand out and take back.
   RegionTable Regions;
+  LinkLaunches Launches;
   FormSlot<Form1> Form1Slot;
   FormSlot<Form2> Form2Slot;
 

@@ -36,6 +36,6 @@ int main(int argc, char** argv) {
   if (!Pinorra::CanOpenWindowSystem(argc, argv, ProgramName)) return NoDisplayStatus;
   auto platform = Pinorra::MakeQtPlatform(argc, argv, ProgramName);
   Pinorra::Module1 program(*platform, Variant);
-  platform->Dispatch([&] { program.Main(); });
+  platform->Start([&] { program.Main(); });
   return platform->Run();
 }

@@ -19,7 +19,8 @@ constexpr float ButtonTop = 48;           // twips, unscaled like every place on
 constexpr float CloseButtonMargin = 200;  // from the right edge to the End button
 constexpr float ButtonGap = 50;
 constexpr int LiveViewMs = 300;
-constexpr Colour LinkColour = 0x80FF80;  // red 128, green 255, blue 128
+constexpr long long RelaunchAfterMs = 1000;  // clicks closer to the last launch open nothing
+constexpr Colour LinkColour = 0x80FF80;      // red 128, green 255, blue 128
 
 constexpr double StarRadius = 500;  // scaled by the horizontal pixel size over 15
 constexpr double StarEndRadius = 10;
@@ -58,7 +59,7 @@ std::string DesignCaption(const std::string& url) {
 }  // namespace
 
 Form2::Form2(Platform& sys, RegionTable& regions, FormSlot<Form2>& slot, const Window& mainForm,
-             const Surface& mainCanvas, std::string webSiteUrl)
+             const Surface& mainCanvas, std::string webSiteUrl, LinkLaunches& launches)
     : Sys(sys),
       Win(sys.NewWindow(AboutDesign())),
       Timer1(Win->AddTimer("Timer1", LiveViewMs)),
@@ -69,7 +70,8 @@ Form2::Form2(Platform& sys, RegionTable& regions, FormSlot<Form2>& slot, const W
       Slot(slot),
       MainForm(mainForm),
       MainCanvas(mainCanvas),
-      Url(std::move(webSiteUrl)) {
+      Url(std::move(webSiteUrl)),
+      Launches(launches) {
   Label2.SetLeft(170);
   Label2.SetTop(504);
   Label2.SetWidth(1632);
@@ -123,6 +125,16 @@ void Form2::Timer1_Timer() {
 }
 
 void Form2::Label2_Click() {
+  // A quick run of clicks, each on a new About window over the same spot, is one intent.
+  const long long now = Sys.UptimeMs();
+  if (!Launches.LastMs || now - *Launches.LastMs >= RelaunchAfterMs) {
+    Launches.LastMs = now;
+    OpenWebSite();
+  }
+  Slot.Unload();
+}
+
+void Form2::OpenWebSite() {
   if (WebSiteHost(Url)) {
     ShellExecuteA(Sys, Win.get(), "open", Url, "", "", SW_SHOWNORMAL);
   } else {
@@ -131,7 +143,6 @@ void Form2::Label2_Click() {
                  "http or https address of a host\n",
                  Url.c_str());
   }
-  Slot.Unload();
 }
 
 void Form2::Image1_Click() {

@@ -1,12 +1,19 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "RegionTable.h"
 #include "platform/FormSlot.h"
 
 namespace Pinorra {
+
+// When the link last handed the address on, kept across About windows: the clicks of one
+// burst are one intent and open the site once.
+struct LinkLaunches {
+  std::optional<long long> LastMs;  // on the platform's uptime clock
+};
 
 // The small rounded window that stands as the splash while the tree paints and later as
 // the About window: a gradient star that gives way to a live view of the tree, a link to
@@ -15,7 +22,7 @@ class Form2 {
  public:
   // mainForm and mainCanvas are the main window and its canvas, which the live view copies.
   Form2(Platform& sys, RegionTable& regions, FormSlot<Form2>& slot, const Window& mainForm,
-        const Surface& mainCanvas, std::string webSiteUrl);
+        const Surface& mainCanvas, std::string webSiteUrl, LinkLaunches& launches);
 
   void Form_Load();
   void Unloading();
@@ -33,11 +40,14 @@ class Form2 {
   ImageButton& Image1;
 
  private:
+  void OpenWebSite();
+
   RegionTable& Regions;
   FormSlot<Form2>& Slot;
   const Window& MainForm;
   const Surface& MainCanvas;
   const std::string Url;
+  LinkLaunches& Launches;
 };
 
 // The canvas's click opens the About window, or only brings it to the front.

@@ -199,10 +199,10 @@ TEST(EndToEnd, TheOlderDesktopsBuildStartsToo) {
   EXPECT_EQ(tree.Width, 516);
 }
 
-TEST(EndToEnd, TermAndIntEndItCleanly) {
+TEST(EndToEnd, TermIntAndHupEndItCleanly) {
   VirtualScreen screen;
   Connection x(screen.Name());
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     Process program(Bin + "/Pinorra", Session(screen));
     ASSERT_NE(WaitForTree(x, program).Id, 0u);
     program.Signal(signal);

@@ -13,6 +13,11 @@
 
 namespace Pinorra::Wayland {
 
+// The tree's bright green, as the compositor shows it.
+inline bool IsTreeGreen(QRgb p) {
+  return qGreen(p) >= 150 && qRed(p) < 120 && qBlue(p) < 120;
+}
+
 class HeadlessWeston {
  public:
   explicit HeadlessWeston(int scale = 1);

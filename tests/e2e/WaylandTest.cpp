@@ -26,10 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Wayland::HeadlessWeston;
-
-bool IsTreeGreen(QRgb p) {
-  return qGreen(p) >= 150 && qRed(p) < 120 && qBlue(p) < 120;
-}
+using Wayland::IsTreeGreen;
 
 struct Counts {
   long Tree = 0;        // bright tree green

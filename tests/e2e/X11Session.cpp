@@ -59,7 +59,7 @@ std::optional<int> Decode(int status) {
 
 }  // namespace
 
-VirtualScreen::VirtualScreen(int width, int height, int dpi) {
+VirtualScreen::VirtualScreen(int width, int height, int dpi, int display) {
   char folder[] = "/tmp/pinorra-screen-XXXXXX";
   if (!mkdtemp(folder)) throw std::runtime_error("mkdtemp");
   FramebufferFolder = folder;
@@ -73,12 +73,27 @@ VirtualScreen::VirtualScreen(int width, int height, int dpi) {
     int devnull = open("/dev/null", O_RDWR);
     dup2(devnull, 1);
     dup2(devnull, 2);
-    const std::string fd = std::to_string(pipeFds[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const std::string dpiText = std::to_string(dpi);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-dpi",
-           dpiText.c_str(), "-fbdir", FramebufferFolder.c_str(), "-nolisten", "tcp", "-noreset",
-           static_cast<char*>(nullptr));
+    std::vector<std::string> args{"Xvfb",
+                                  "-displayfd",
+                                  std::to_string(pipeFds[1]),
+                                  "-screen",
+                                  "0",
+                                  screen,
+                                  "-dpi",
+                                  std::to_string(dpi),
+                                  "-fbdir",
+                                  FramebufferFolder,
+                                  "-nolisten",
+                                  "tcp",
+                                  "-noreset"};
+    // With a number given, -displayfd still says when the server is ready.
+    if (display >= 0) args.insert(args.begin() + 1, ":" + std::to_string(display));
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+      argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execvp("Xvfb", argv.data());
     _exit(127);
   }
   close(pipeFds[1]);

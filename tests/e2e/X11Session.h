@@ -16,11 +16,11 @@ typedef struct _XDisplay Display;
 
 namespace Pinorra::X11 {
 
-// Xvfb on a free display number; gone with the object. Its framebuffer lies in a file, so
-// that a screenshot reads what a monitor would show.
+// Xvfb on a free display number, or on the one given; gone with the object. Its framebuffer
+// lies in a file, so that a screenshot reads what a monitor would show.
 class VirtualScreen {
  public:
-  explicit VirtualScreen(int width = 1280, int height = 1024, int dpi = 96);
+  explicit VirtualScreen(int width = 1280, int height = 1024, int dpi = 96, int display = -1);
   ~VirtualScreen();
   VirtualScreen(const VirtualScreen&) = delete;
   VirtualScreen& operator=(const VirtualScreen&) = delete;

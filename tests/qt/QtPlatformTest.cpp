@@ -7,12 +7,16 @@
 #include <QImage>
 #include <QWidget>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/FormSlot.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/ScreenDpi.h"
 
 namespace Pinorra {
 namespace {
@@ -138,23 +142,18 @@ TEST(QtPlatform, ChangesReachTheScreenOnceAFrame) {
   EXPECT_EQ(shown.pixel(5, 5) & 0xFFFFFF, image.Pixel(5, 5) & 0xFFFFFF);
 }
 
-TEST(QtPlatform, EndStopsAtOnceWithStatusZero) {
+// Runs body in a child of the test with one of its outputs (1 or 2) caught; the child's exit
+// status (-1 when it did not exit) and what it wrote.
+std::pair<int, std::string> InAChild(int output, const std::function<void()>& body) {
   Qt();
   int out[2];
-  ASSERT_EQ(pipe(out), 0);
+  EXPECT_EQ(pipe(out), 0);
   std::fflush(stdout);
+  std::fflush(stderr);
   pid_t child = fork();
   if (child == 0) {
-    dup2(out[1], 1);
-    auto window = Qt().NewWindow({});
-    Timer& timer = window->AddTimer("After", 1);
-    timer.OnTimer = [] { std::printf("a handler ran after End\n"); };
-    timer.SetEnabled(true);
-    Qt().Dispatch([&] {
-      std::printf("before End\n");
-      Qt().End();
-    });
-    std::printf("after End\n");
+    dup2(out[1], output);
+    body();
     std::fflush(stdout);
     _exit(3);
   }
@@ -166,9 +165,65 @@ TEST(QtPlatform, EndStopsAtOnceWithStatusZero) {
   close(out[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
+}
+
+TEST(QtPlatform, EndStopsAtOnceWithStatusZero) {
+  const auto [status, said] = InAChild(1, [] {
+    auto window = Qt().NewWindow({});
+    Timer& timer = window->AddTimer("After", 1);
+    timer.OnTimer = [] { std::printf("a handler ran after End\n"); };
+    timer.SetEnabled(true);
+    Qt().Dispatch([&] {
+      std::printf("before End\n");
+      Qt().End();
+    });
+    std::printf("after End\n");
+  });
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(said, "before End\n");
+}
+
+// No memory or a window system that refuses at start-up: one line and status 1, no abort.
+TEST(QtPlatform, AnErrorInTheStartEndsWithOneLineAndStatusOne) {
+  struct Case {
+    std::function<void()> Fails;
+    std::string Line;
+  };
+  for (const Case& c : {
+           Case{[] { throw std::bad_alloc(); }, "std::bad_alloc"},
+           Case{[] { throw std::runtime_error("no window"); }, "no window"},
+       }) {
+    const auto [status, said] = InAChild(2, [&] { Qt().Start(c.Fails); });
+    EXPECT_EQ(status, 1) << c.Line;
+    EXPECT_EQ(said, "pinorra_qt_tests: stopped by an unexpected error: " + c.Line + "\n");
+  }
+}
+
+TEST(ScreenDpi, OnlyWhatARealScreenHasIsTaken) {
+  struct Case {
+    Dpi Reported, Taken;
+  };
+  for (const Case& c : {
+           Case{{96, 96}, {96, 96}},
+           Case{{48, 480}, {48, 480}},
+           Case{{10000, 10000}, {480, 480}},
+           Case{{20000, 96}, {480, 96}},
+           Case{{1, 1}, {48, 48}},
+           Case{{0, -5}, {48, 48}},
+           Case{{std::nan(""), 96}, {48, 96}},
+       }) {
+    std::string warning;
+    const Dpi taken = SaneDpi(c.Reported, warning);
+    EXPECT_EQ(taken.X, c.Taken.X) << c.Reported.X;
+    EXPECT_EQ(taken.Y, c.Taken.Y) << c.Reported.Y;
+    const bool changed = c.Taken.X != c.Reported.X || c.Taken.Y != c.Reported.Y;
+    EXPECT_EQ(warning.empty(), !changed) << warning;
+    EXPECT_EQ(warning.find('\n'), std::string::npos);
+  }
+  std::string warning;
+  SaneDpi({10000, 10000}, warning);
+  EXPECT_EQ(warning, "the screen reports 10000 × 10000 DPI, outside 48 to 480; taking 480 × 480");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
@@ -54,6 +55,24 @@ TEST(QtScreens, AWindowIsCentredOnThePrimaryScreen) {
   EXPECT_EQ(shown->pos(), QPoint(primary.x() + (primary.width() - 200) / 2,
                                  primary.y() + (primary.height() - 100) / 2));
   EXPECT_TRUE(primary.contains(shown->geometry()));
+}
+
+// A monitor unplugged or set smaller: a window that was shown is centred on what is left,
+// rather than left standing off the screen.
+TEST(QtScreens, AShownWindowIsCentredAgainWhenThePrimaryScreenShrinks) {
+  auto window = Qt().NewWindow({"recentred", 0, true, 4500, 3000});  // 300 × 200 pixels
+  window->Show();
+  QWidget* shown = ShownWindow(QSize(300, 200));
+  ASSERT_NE(shown, nullptr);
+  QScreen* primary = QGuiApplication::primaryScreen();
+  const QRect before = primary->geometry();
+  const QRect smaller(before.x(), before.y(), 800, 600);
+  ASSERT_FALSE(smaller.contains(shown->geometry()));
+  QWindowSystemInterface::handleScreenGeometryChange(primary, smaller, smaller);
+  QWindowSystemInterface::flushWindowSystemEvents();
+  EXPECT_EQ(shown->pos(), QPoint(smaller.x() + 250, smaller.y() + 200));
+  QWindowSystemInterface::handleScreenGeometryChange(primary, before, before);
+  QWindowSystemInterface::flushWindowSystemEvents();
 }
 
 }  // namespace

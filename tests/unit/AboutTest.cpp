@@ -183,6 +183,26 @@ TEST(AboutWindow, TheLinkOpensTheAddressOnceAndUnloads) {
   EXPECT_FALSE(d.P.App.Form2Slot.Loaded());
 }
 
+// Every click on the link closes the About window, and the next click on the tree opens a
+// new one under the pointer: a quick run of clicks is one intent, which opens the site once.
+TEST(AboutWindow, LinkClicksWithinASecondOfTheLastLaunchOpenNothingMore) {
+  Desktop d;
+  struct Click {
+    double AfterMs;
+    bool Opens;
+  };
+  int at = 0;
+  for (Click c : {Click{0, true}, Click{10, false}, Click{989, false}, Click{1, true},
+                  Click{999, false}, Click{1, true}, Click{5000, true}}) {
+    d.P.Sys.Advance(c.AfterMs);
+    const std::size_t before = d.P.Sys.OpenedUrls.size();
+    d.P.Sys.Fire(d.ClickTree().Label2.OnClick);
+    EXPECT_EQ(d.P.Sys.OpenedUrls.size(), before + c.Opens) << "click " << at;
+    EXPECT_FALSE(d.P.App.Form2Slot.Loaded()) << "click " << at;  // it goes either way
+    ++at;
+  }
+}
+
 TEST(AboutWindow, AMissingUrlHandlerLeavesTheProgramRunning) {
   Desktop d;
   d.P.Sys.UrlHandlerPresent = false;
@@ -206,7 +226,7 @@ TEST(AboutWindow, AnAddressThatIsNotAPlainWebSiteIsNeverOpened) {
     Desktop d;
     FormSlot<Form2> slot(d.P.Sys, [&] {
       return std::make_unique<Form2>(d.P.Sys, d.P.App.Regions, slot, *d.P.Main().Win, d.P.Canvas(),
-                                     url);
+                                     url, d.P.App.Launches);
     });
     testing::internal::CaptureStderr();
     d.P.Sys.Fire(slot.Get().Label2.OnClick);

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "OneCopy.h"
 #include "QtPlatform.h"
-#include "SingleInstanceLock.h"
 
 namespace Pinorra {
 
@@ -36,6 +36,7 @@ class QtPlatform : public QtPlatformApi {
   double TwipsPerPixelY() const override { return TppY; }
   bool PrevInstance() override;
   bool OpenUrl(const std::string& url) override;
+  void Start(const std::function<void()>& main) override;
   int Run() override;
 
   // Runs an event handler from Qt. An error no handler caught is reported and ends the
@@ -50,6 +51,8 @@ class QtPlatform : public QtPlatformApi {
       Fail("unknown error");
     }
   }
+  // Prints why, in one line, and ends the program with status 1.
+  [[noreturn]] void EndWithError(const std::string& why);
   // Sends what Qt has queued for the X server now, rather than when the loop next idles.
   void Flush();
   bool OnX11() const { return X11; }
@@ -60,10 +63,10 @@ class QtPlatform : public QtPlatformApi {
 
  private:
   [[noreturn]] void Fail(const char* what);
-  void EndOnSignals();
 
   std::unique_ptr<QApplication> App;
   std::string Program;
+  SessionEnvironment Session;
   double TppX = 15;
   double TppY = 15;
   bool X11 = false;

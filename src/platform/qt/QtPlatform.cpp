@@ -1,24 +1,26 @@
-#include <fcntl.h>
+#include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
-#include <unistd.h>
 #include <xcb/xcb.h>
 #include <QDesktopServices>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QTime>
 #include <QUrl>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include "Descriptors.h"
+#include "ForeignDestroy.h"
 #include "ProgramIdentity.h"
 #include "QtInternal.h"
 #include "QtMessages.h"
+#include "ScreenDpi.h"
+#include "ShownBriefly.h"
+#include "SignalEnding.h"
 #include "WindowSystem.h"
 
 namespace Pinorra {
@@ -31,29 +33,15 @@ namespace {
 constexpr auto PumpInterval = std::chrono::microseconds(1000);
 constexpr long YieldsPerClockRead = 8;
 
-// SIGTERM, SIGINT and SIGHUP reach the event loop through a pipe, and end the program
-// there as the End button does.
-int SignalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-  const char byte = 1;
-  [[maybe_unused]] ssize_t written = write(SignalPipe[1], &byte, 1);
-}
-
-std::string SessionName() {
-  if (const char* d = std::getenv("WAYLAND_DISPLAY"); d && *d && !std::getenv("DISPLAY"))
-    return std::string("wayland-") + d;
-  if (const char* d = std::getenv("DISPLAY"); d && *d) return d;
-  return "nodisplay";
-}
-
 #ifdef __GLIBC__
 constexpr int TrimAfterMs = 500;
 #endif
 
 }  // namespace
 
-QtPlatform::QtPlatform(int& argc, char** argv, std::string program) : Program(std::move(program)) {
+QtPlatform::QtPlatform(int& argc, char** argv, std::string program)
+    : Program(std::move(program)), Session(ReadSessionEnvironment()) {
+  if (std::string why; !EnoughDescriptors(why)) EndWithError(why);
   // The program lays itself out in the screen's own pixels; Qt must not scale it again.
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   ChooseWindowSystem(argc, argv);
@@ -64,23 +52,16 @@ QtPlatform::QtPlatform(int& argc, char** argv, std::string program) : Program(st
   X11 = QGuiApplication::platformName() == QLatin1String("xcb");
   Wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    TppX = 1440.0 / screen->logicalDotsPerInchX();
-    TppY = 1440.0 / screen->logicalDotsPerInchY();
+    std::string warning;
+    const Dpi dpi =
+        SaneDpi({screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY()}, warning);
+    if (!warning.empty()) std::fprintf(stderr, "%s: %s\n", Program.c_str(), warning.c_str());
+    TppX = 1440.0 / dpi.X;
+    TppY = 1440.0 / dpi.Y;
   }
   Started = LastPump = std::chrono::steady_clock::now();
-  EndOnSignals();
-}
-
-void QtPlatform::EndOnSignals() {
-  if (pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, App.get());
-  QObject::connect(notifier, &QSocketNotifier::activated, [this] { End(); });
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int signal : {SIGTERM, SIGINT, SIGHUP})
-    sigaction(signal, &action, nullptr);
+  EndOnSignals(App.get(), [this] { End(); });
+  if (X11) EndWhenAWindowIsDestroyedElsewhere(App.get(), Program);
 }
 
 QtPlatform::~QtPlatform() {
@@ -104,6 +85,7 @@ void QtPlatform::Flush() {
 }
 
 void QtPlatform::End() {
+  CancelSignalGrace();
   std::fflush(stdout);
   std::fflush(stderr);
 #if defined(__SANITIZE_ADDRESS__)
@@ -116,7 +98,11 @@ void QtPlatform::End() {
 }
 
 void QtPlatform::Fail(const char* what) {
-  std::fprintf(stderr, "%s: stopped by an unexpected error: %s\n", Program.c_str(), what);
+  EndWithError(std::string("stopped by an unexpected error: ") + what);
+}
+
+void QtPlatform::EndWithError(const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", Program.c_str(), why.c_str());
   std::fflush(stderr);
   _exit(1);
 }
@@ -144,22 +130,18 @@ long long QtPlatform::UptimeMs() {
 bool QtPlatform::PrevInstance() {
   if (LockTried) return AnotherCopy;
   LockTried = true;
-  switch (Lock.TryAcquire(Program, SessionName())) {
-    case SingleInstanceLock::Result::Acquired:
-      break;
-    case SingleInstanceLock::Result::HeldElsewhere:
-      AnotherCopy = true;
-      break;
-    case SingleInstanceLock::Result::Unavailable:
-      std::fprintf(stderr, "%s: cannot tell whether another copy runs (%s); going on\n",
-                   Program.c_str(), Lock.Problem().c_str());
-      break;
-  }
+  AnotherCopy =
+      AnotherCopyRuns(Program, QGuiApplication::platformName().toStdString(), Session, Lock);
+  if (AnotherCopy) LetShownWindowsStand(*this);
   return AnotherCopy;
 }
 
 bool QtPlatform::OpenUrl(const std::string& url) {
   return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+}
+
+void QtPlatform::Start(const std::function<void()>& main) {
+  Handle(main);
 }
 
 int QtPlatform::Run() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,9 @@ namespace Pinorra {
 // executables stay on this side of the boundary.
 class QtPlatformApi : public Platform {
  public:
+  // Runs the program's start as its first handler: an error there ends the program with one
+  // line and status 1, as in any handler.
+  virtual void Start(const std::function<void()>& main) = 0;
   // Runs the event loop until the program ends; returns the exit status.
   virtual int Run() = 0;
 };

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "QtInternal.h"
+#include "ScreenFollower.h"
 #include "X11Compositor.h"
 #include "X11NoShadow.h"
 #include "X11Window.h"
@@ -54,6 +55,10 @@ class QtWindow : public Window {
                                               BlueOf(design.BackColour)));
     Widget->setPalette(palette);
     SyncSize();
+    // A window that was shown stays on the screen when the screen shrinks or goes.
+    Screens = std::make_unique<ScreenFollower>([this] {
+      if (EverShown) CentreOnScreen();
+    });
   }
 
   ~QtWindow() override {
@@ -139,6 +144,7 @@ class QtWindow : public Window {
   QtPlatform& Sys;
   FormWidget* Widget;
   bool EverShown = false;
+  std::unique_ptr<ScreenFollower> Screens;
 };
 
 }  // namespace

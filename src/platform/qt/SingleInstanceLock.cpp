@@ -6,77 +6,97 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 namespace Pinorra {
 
 namespace {
 
-// Owned by this user, a real folder (no link), closed to everybody else.
-bool IsPrivateFolder(const std::string& path, std::string& why) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) {
-    why = path + ": " + std::strerror(errno);
-    return false;
-  }
-  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
-    why = path + " is not a folder that only this user owns and can enter";
-    return false;
-  }
-  return true;
-}
+constexpr mode_t LockFileMode = 0600;
 
-std::string SafeName(const std::string& text) {
+std::string Escaped(const std::string& text) {
+  static const char hex[] = "0123456789abcdef";
   std::string name;
   for (char c : text) {
     const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '.' || c == '-' || c == '_';
-    name += plain ? c : '_';
+                       c == '.' || c == '-';
+    if (plain) {
+      name += c;
+    } else {
+      const auto byte = static_cast<unsigned char>(c);
+      name += {'_', hex[byte >> 4], hex[byte & 0xF]};
+    }
   }
   return name;
 }
 
 }  // namespace
 
-std::string PrivateRuntimeFolder(std::string& why) {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
-    if (IsPrivateFolder(runtime, why)) return runtime;
-  }
-  const std::string folder = "/tmp/pinorra-" + std::to_string(geteuid());
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    why = folder + ": " + std::strerror(errno);
-    return {};
-  }
-  if (!IsPrivateFolder(folder, why)) return {};
-  return folder;
+std::string LockFileName(const std::string& program, const std::string& session) {
+  return Escaped(program) + "-" + Escaped(session) + ".lock";
 }
 
 SingleInstanceLock::~SingleInstanceLock() {
-  if (Fd >= 0) close(Fd);
+  Release();
+}
+
+void SingleInstanceLock::Release() {
+  for (int fd : Fds)
+    close(fd);
+  Fds.clear();
+  Held.clear();
+}
+
+SingleInstanceLock::Take SingleInstanceLock::TakeIn(const std::string& path) {
+  // Close-on-exec: the URL handler this copy starts must not inherit the lock. No links
+  // followed, and no waiting on a FIFO that stands in the file's place.
+  constexpr int Flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | Flags, LockFileMode);
+  int error = errno;
+  // flock takes a read-only descriptor too: a lock file left by an earlier copy serves on a
+  // read-only file system.
+  if (fd < 0 && (error == EROFS || error == EACCES)) fd = open(path.c_str(), O_RDONLY | Flags);
+  if (fd < 0) {
+    Why = path + ": " + std::strerror(error);
+    return Take::Unusable;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    Why = path + " is not a plain file";
+    return Take::Unusable;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = errno;
+    close(fd);
+    if (error == EWOULDBLOCK) return Take::Held;
+    Why = path + ": " + std::strerror(error);
+    return Take::Unusable;
+  }
+  Fds.push_back(fd);
+  Held.push_back(path);
+  return Take::Taken;
 }
 
 SingleInstanceLock::Result SingleInstanceLock::TryAcquire(const std::string& program,
-                                                          const std::string& session) {
-  if (Fd >= 0) return Result::Acquired;
-  const std::string folder = PrivateRuntimeFolder(Why);
-  if (folder.empty()) return Result::Unavailable;
-  LockPath = folder + "/" + SafeName(program) + "-" + SafeName(session) + ".lock";
-  // Close-on-exec: the URL handler this copy starts must not inherit the lock.
-  int fd = open(LockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    Why = LockPath + ": " + std::strerror(errno);
-    return Result::Unavailable;
+                                                          const std::string& session,
+                                                          const LockPlaces& places) {
+  if (!Fds.empty()) return Result::Acquired;
+  std::string problems;
+  for (const std::string& folder : SafeLockFolders(places, problems)) {
+    switch (TakeIn(folder + "/" + LockFileName(program, session))) {
+      case Take::Taken:
+        break;
+      case Take::Held:
+        Release();
+        return Result::HeldElsewhere;
+      case Take::Unusable:
+        problems += (problems.empty() ? "" : "; ") + Why;
+        break;
+    }
   }
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int error = errno;
-    close(fd);
-    if (error == EWOULDBLOCK) return Result::HeldElsewhere;
-    Why = LockPath + ": " + std::strerror(error);
-    return Result::Unavailable;
-  }
-  Fd = fd;
-  return Result::Acquired;
+  Why = problems;
+  return Fds.empty() ? Result::Unavailable : Result::Acquired;
 }
 
 }  // namespace Pinorra
