@@ -69,8 +69,8 @@ std::string UsageText(const std::string& program, BuildVariant variant) {
       "                     set, else Wayland where WAYLAND_DISPLAY is set\n"
       "  DISPLAY            the X display\n"
       "  WAYLAND_DISPLAY    the Wayland socket's name in XDG_RUNTIME_DIR, or its path\n"
-      "  XDG_RUNTIME_DIR    holds the Wayland socket and the lock that stops a second\n"
-      "                     copy (when it is unset, the lock lies in a folder in /tmp)\n";
+      "  XDG_RUNTIME_DIR    holds the Wayland socket and, natively on Wayland, the lock\n"
+      "                     that stops a second copy (kept in a folder in /tmp too)\n";
   return text;
 }
 
