@@ -27,6 +27,7 @@ class QtPlatform : public QtPlatformApi {
 
   std::unique_ptr<Window> NewWindow(const WindowDesign& design) override;
   void DoEvents() override;
+  void DoEventsWhileDrawing() override;
   [[noreturn]] void End() override;
   void Randomize() override;
   float Rnd() override;
@@ -68,7 +69,7 @@ class QtPlatform : public QtPlatformApi {
   double TppY = 15;
   bool X11 = false;
   bool Wayland = false;
-  long Yields = 0;
+  long DrawingYields = 0;
   std::chrono::steady_clock::time_point LastPump;
   std::chrono::steady_clock::time_point Started;
   std::mt19937 Generator{1};
