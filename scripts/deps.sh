@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev                              # the tests
   xvfb libx11-dev libxext-dev libxtst-dev   # end-to-end tests and the headless run
   xrestop                                   # the soak test counts the X resources held
+  libxdamage-dev                            # bench/steady.sh watches the screen change
   weston qt6-wayland                        # the native Wayland smoke test
   fonts-liberation                          # a metric-compatible stand-in for Arial
   desktop-file-utils appstream dpkg-dev     # checking the install and building the package

@@ -86,8 +86,8 @@ class Detachable {
   virtual void Detach() = 0;
 };
 
-// Shows a surface and passes its mouse events on; puts changes on the screen at most five
-// times a second, and only the changed parts.
+// Shows a surface and passes its mouse events on; puts changes on the screen at most once a
+// display frame, and only the changed parts.
 class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
  public:
   SurfaceView(QtPlatform& sys, QWidget* parent, Surface* surface, MouseHandlers* mouse);
@@ -129,7 +129,8 @@ class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
   bool Shaped = false;
   QRegion PendingMask;
   bool MaskPending = false;
-  bool PresentPending = false;
+  QTimer PresentClock;  // single shot: the next present
+  std::chrono::steady_clock::time_point LastPresent;
   bool SwallowRelease = false;  // the release that ends a double click is no click
 };
 

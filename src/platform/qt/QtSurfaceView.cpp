@@ -2,6 +2,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTransform>
 
 #include <algorithm>
@@ -14,11 +15,16 @@ namespace Pinorra {
 
 namespace {
 
-// Changes reach the screen at most this often, and those that come close together reach
-// it in one trip, which costs the program and the X server alike. The timers tick 10 ms to
-// 1 s apart and nothing on the tree moves: five frames a second show every change that
-// stands for more than a fifth of a second, for some 10 % less of a core than ten.
-constexpr int FrameMs = 200;
+// Changes reach the screen at most once a frame of the display, so that changes close
+// together share one trip, and every change that stands for a frame is shown.
+constexpr double FallbackRefreshHz = 60;  // where the screen gives no rate
+
+std::chrono::nanoseconds FrameOf(const QWidget& widget) {
+  const QScreen* screen = widget.screen();
+  const double hz =
+      screen && screen->refreshRate() >= 1 ? screen->refreshRate() : FallbackRefreshHz;
+  return std::chrono::nanoseconds(static_cast<long long>(1e9 / hz));
+}
 
 }  // namespace
 
@@ -27,6 +33,9 @@ SurfaceView::SurfaceView(QtPlatform& sys, QWidget* parent, Surface* surface, Mou
   // Every pixel comes from the surface: nothing needs erasing first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   if (Shown) Shown->Listener = this;
+  PresentClock.setSingleShot(true);
+  PresentClock.setTimerType(Qt::PreciseTimer);
+  connect(&PresentClock, &QTimer::timeout, this, [this] { Present(); });
 }
 
 SurfaceView::~SurfaceView() {
@@ -40,9 +49,12 @@ void SurfaceView::Detach() {
 }
 
 void SurfaceView::SurfaceChanged() {
-  if (PresentPending) return;
-  PresentPending = true;
-  QTimer::singleShot(FrameMs, this, [this] { Present(); });
+  if (PresentClock.isActive()) return;
+  // The first change after a quiet spell goes out as soon as the event loop runs; a later
+  // one a frame after the last present, in whole milliseconds rounded down, so never late.
+  const auto wait = LastPresent + FrameOf(*this) - std::chrono::steady_clock::now();
+  PresentClock.start(std::max(std::chrono::duration_cast<std::chrono::milliseconds>(wait),
+                              std::chrono::milliseconds(0)));
 }
 
 void SurfaceView::SetShape(const QRegion& shape) {
@@ -91,7 +103,6 @@ std::pair<int, int> SurfaceView::ShapeColumns(const SurfaceView& shaped, QPoint 
 }
 
 void SurfaceView::Present() {
-  PresentPending = false;
   if (!Shown) return;
   std::vector<Rect> changed = Shown->TakeChanges();
   if (changed.empty() || !isVisible()) return;
@@ -116,7 +127,10 @@ void SurfaceView::Present() {
   if (rects.empty()) return;
   QRegion region;
   region.setRects(rects.data(), static_cast<int>(rects.size()));
-  update(region);
+  LastPresent = std::chrono::steady_clock::now();
+  // Painted and sent now, from the picture as it stands: a present posted for later could
+  // catch a canvas that has moved on outside the region it was given.
+  repaint(region);
 }
 
 void SurfaceView::paintEvent(QPaintEvent* event) {
