@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config          # the toolchain
   qt6-base-dev libxcb1-dev libxcb-shape0-dev # Qt 6 Widgets, the X connection and its shapes
+  libxcb-shm0-dev                           # presents through memory shared with the X server
   libgtest-dev                              # the tests
   xvfb libx11-dev libxext-dev libxtst-dev   # end-to-end tests and the headless run
   xrestop                                   # the soak test counts the X resources held

@@ -10,6 +10,9 @@
 #include "X11Session.h"
 #include "support/Fixtures.h"
 
+// Xlib last: its macros would clash with the program's names.
+#include <X11/Xlib.h>
+
 namespace Pinorra {
 namespace {
 
@@ -51,6 +54,36 @@ TEST(Presents, TwoChangesFiftyMillisecondsApartBothReachTheScreen) {
     pairs += changes[i - 1].Colour == Red && changes[i].Colour == Blue;
   EXPECT_GE(pairs, 1) << Described(changes);
   EXPECT_TRUE(program.Running());
+}
+
+// A dot turns red while another window covers it: once uncovered, the tree shows it, painted
+// afresh from the picture rather than from what Qt painted last.
+TEST(Presents, WhatChangedUnderACoveringWindowShowsOnceItGoes) {
+  VirtualScreen screen;
+  Connection x(screen.Name());
+  Process program(BinDir() + "/tests/pinorra_close_changes", Session(screen), "", {"once", "500"});
+  const WindowInfo tree = WaitForTree(x, program);
+  ASSERT_NE(tree.Id, 0u);
+  x.MovePointer(0, 0);
+  const int dotX = tree.X + BaubleX, dotY = tree.Y + BaubleY;
+  Display* dpy = x.Raw();
+  const ::Window cover =
+      XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), dotX - 20, dotY - 20, 40, 40, 0, 0, 0);
+  XSetWindowAttributes unmanaged{};
+  unmanaged.override_redirect = True;
+  XChangeWindowAttributes(dpy, cover, CWOverrideRedirect, &unmanaged);
+  XMapRaised(dpy, cover);
+  XSync(dpy, False);
+  FramebufferWatch screenNow(screen.FramebufferFile());
+  // The dot turns red within a second and a half of the tree standing, under the cover.
+  std::this_thread::sleep_for(3s);
+  EXPECT_NE(screenNow.Pixel(dotX, dotY), Red);
+  XUnmapWindow(dpy, cover);
+  XSync(dpy, False);
+  EXPECT_TRUE(WaitFor([&] { return screenNow.Pixel(dotX, dotY) == Red; }, 2s))
+      << std::hex << screenNow.Pixel(dotX, dotY);
+  XDestroyWindow(dpy, cover);
+  XSync(dpy, False);
 }
 
 // The About window's star, where neither its label nor its buttons cover it, as the double

@@ -88,6 +88,8 @@ class Detachable {
 
 // Shows a surface and passes its mouse events on; puts changes on the screen at most once a
 // display frame, and only the changed parts.
+class X11Presenter;
+
 class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
  public:
   SurfaceView(QtPlatform& sys, QWidget* parent, Surface* surface, MouseHandlers* mouse);
@@ -112,6 +114,9 @@ class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
 
  private:
   void Present();
+  // Of a view on X that nothing of Qt's paints over: puts changes on the screen itself.
+  X11Presenter* DirectPresenter();
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void TakePendingMask();
 
   // The top-level view of this one's window when that window has a shape; else none.
@@ -131,6 +136,8 @@ class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
   bool MaskPending = false;
   QTimer PresentClock;  // single shot: the next present
   std::chrono::steady_clock::time_point LastPresent;
+  std::unique_ptr<X11Presenter> Direct;
+  bool ExposeWatched = false;
   bool SwallowRelease = false;  // the release that ends a double click is no click
 };
 

@@ -4,12 +4,14 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTransform>
+#include <QWindow>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
 #include "QtInternal.h"
+#include "X11Present.h"
 
 namespace Pinorra {
 
@@ -46,6 +48,7 @@ void SurfaceView::Detach() {
   if (Shown) Shown->Listener = nullptr;
   Shown = nullptr;
   Mouse = nullptr;
+  Direct.reset();
 }
 
 void SurfaceView::SurfaceChanged() {
@@ -125,12 +128,40 @@ void SurfaceView::Present() {
       rects.push_back(rect);
   }
   if (rects.empty()) return;
+  LastPresent = std::chrono::steady_clock::now();
+  if (X11Presenter* direct = DirectPresenter()) {
+    direct->Put(Shown->Image(), rects, at);
+    return;
+  }
   QRegion region;
   region.setRects(rects.data(), static_cast<int>(rects.size()));
-  LastPresent = std::chrono::steady_clock::now();
   // Painted and sent now, from the picture as it stands: a present posted for later could
   // catch a canvas that has moved on outside the region it was given.
   repaint(region);
+}
+
+X11Presenter* SurfaceView::DirectPresenter() {
+  if (!Sys.OnX11() || devicePixelRatioF() != 1) return nullptr;
+  // Qt paints the other widgets of the window, and would paint over what came past it.
+  for (const QWidget* other : window()->findChildren<QWidget*>())
+    if (other != this && other->isVisible()) return nullptr;
+  const Bitmap& image = Shown->Image();
+  if (!Direct || !Direct->Fits(image)) {
+    Direct = X11Presenter::For(*window(), image.Width(), image.Height());
+    if (!Direct) return nullptr;
+  }
+  if (!ExposeWatched && window()->windowHandle()) {
+    window()->windowHandle()->installEventFilter(this);
+    ExposeWatched = true;
+  }
+  return Direct.get();
+}
+
+bool SurfaceView::eventFilter(QObject* watched, QEvent* event) {
+  // Qt answers an expose from its backing store, which the direct presents went past: it
+  // paints this view afresh from the picture first.
+  if (event->type() == QEvent::Expose) update();
+  return QWidget::eventFilter(watched, event);
 }
 
 void SurfaceView::paintEvent(QPaintEvent* event) {
