@@ -16,7 +16,8 @@ snow_after=23  # the snow falls from 21 s on
 work=$(mktemp -d)
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+# -noreset: the second program must not find the server starting over as the first one goes.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 pids+=($xvfb)
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
@@ -51,10 +52,11 @@ pids+=($logged)
 watcher=$!
 pids+=($watcher)
 for _ in $(seq 1500); do [[ -s "$work/damage" ]] && break; sleep 0.02; done
+[[ -s "$work/damage" ]] || { echo "steady.sh: the DAMAGE watch did not start" >&2; exit 1; }
 sleep $phase_window
 kill $logged
 wait $logged 2>/dev/null || true
-kill $watcher
+kill $watcher 2>/dev/null || true
 
 # Both logs count on the monotonic clock; the X server's timestamps are milliseconds on a
 # clock of its own, set against the monotonic one by the event that arrived soonest. A
