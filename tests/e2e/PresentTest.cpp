@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "FramebufferWatch.h"
@@ -84,6 +86,65 @@ TEST(Presents, WhatChangedUnderACoveringWindowShowsOnceItGoes) {
       << std::hex << screenNow.Pixel(dotX, dotY);
   XDestroyWindow(dpy, cover);
   XSync(dpy, False);
+}
+
+// The canvas as the mirror hook wrote it, 0xFFRRGGBB a pixel; empty when it cannot be read.
+std::vector<std::uint32_t> ReadPpm(const std::string& file, int& width, int& height) {
+  std::ifstream in(file, std::ios::binary);
+  std::string magic;
+  int maximum = 0;
+  in >> magic >> width >> height >> maximum;
+  in.get();
+  if (magic != "P6" || maximum != 255 || width <= 0 || height <= 0) return {};
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  for (std::uint32_t& pixel : pixels) {
+    unsigned char rgb[3];
+    if (!in.read(reinterpret_cast<char*>(rgb), 3)) return {};
+    pixel = 0xFF000000u | std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
+  }
+  return pixels;
+}
+
+// After seconds of the animation and the snow, what the screen shows inside the tree's shape
+// is the canvas, pixel for pixel: no change went missing on its way to the screen.
+TEST(Presents, AfterAnimationAndSnowTheScreenShowsTheCanvas) {
+  char folder[] = "/tmp/pinorra-mirror-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/canvas.ppm";
+  VirtualScreen screen;
+  Connection x(screen.Name());
+  Process program(BinDir() + "/tests/pinorra_close_changes", Session(screen), "", {"mirror", file});
+  const WindowInfo tree = WaitForTree(x, program);
+  ASSERT_NE(tree.Id, 0u);
+  x.MovePointer(0, 0);
+  std::this_thread::sleep_for(4s);  // some ten ticks of the animation, more of the snow
+  std::ofstream(file + ".ask").put('\n');
+  ASSERT_TRUE(WaitFor([&] { return std::ifstream(file).good(); }, 10s));
+  int canvasWidth = 0, canvasHeight = 0;
+  const auto canvas = ReadPpm(file, canvasWidth, canvasHeight);
+  ASSERT_FALSE(canvas.empty());
+  const auto shape = x.Shape(tree.Id);
+  ASSERT_TRUE(shape);
+  int width = 0, height = 0;
+  const auto shown = screen.Screenshot(width, height);
+  long compared = 0, differ = 0;
+  std::string first;
+  for (const X11::Rectangle& r : *shape)
+    for (int y = r.Y; y < r.Y + r.Height && y < std::min(tree.Height, canvasHeight); ++y)
+      for (int px = r.X; px < r.X + r.Width && px < std::min(tree.Width, canvasWidth); ++px) {
+        const std::uint32_t want = canvas[static_cast<std::size_t>(y) * canvasWidth + px];
+        const std::uint32_t got = shown[static_cast<std::size_t>(tree.Y + y) * width + tree.X + px];
+        ++compared;
+        if (want != got && differ++ == 0) {
+          char said[96];
+          std::snprintf(said, sizeof said, "first at (%d, %d): canvas %08X, screen %08X", px, y,
+                        want, got);
+          first = said;
+        }
+      }
+  EXPECT_GT(compared, 90000);
+  EXPECT_EQ(differ, 0) << first;
+  std::system(("rm -rf " + std::string(folder)).c_str());
 }
 
 // The About window's star, where neither its label nor its buttons cover it, as the double

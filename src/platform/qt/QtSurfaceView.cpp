@@ -109,10 +109,8 @@ void SurfaceView::Present() {
   if (!Shown) return;
   std::vector<Rect> changed = Shown->TakeChanges();
   if (changed.empty() || !isVisible()) return;
-  // One rectangle a tile row, from its first changed tile to its last, cut to the columns
-  // the shape reaches there: the X server clips each request to every box of the shape
-  // that it crosses, so few wide requests cost it less than many narrow ones, and what
-  // lies outside the shape is never seen.
+  // Each changed box cut to the columns the shape reaches over its rows: what lies outside
+  // the shape is never seen.
   const SurfaceView* shaped = ShapedWindow();
   const QPoint at = mapTo(window(), QPoint(0, 0));
   std::vector<QRect> rects;
@@ -120,12 +118,7 @@ void SurfaceView::Present() {
     const auto [first, end] =
         shaped ? ShapeColumns(*shaped, at, r.Top, r.Bottom - 1) : std::pair(INT_MIN, INT_MAX);
     const int left = std::max(r.Left, first), right = std::min(r.Right, end);
-    if (left >= right) continue;
-    const QRect rect(left, r.Top, right - left, r.Height());
-    if (!rects.empty() && rects.back().top() == rect.top())
-      rects.back() |= rect;
-    else
-      rects.push_back(rect);
+    if (left < right) rects.emplace_back(left, r.Top, right - left, r.Height());
   }
   if (rects.empty()) return;
   LastPresent = std::chrono::steady_clock::now();
@@ -133,8 +126,21 @@ void SurfaceView::Present() {
     direct->Put(Shown->Image(), rects, at);
     return;
   }
+  // Qt puts each rectangle of a region apart, and the X server clips each put to every box
+  // of the shape it crosses: one band a tile row, from its first box to its last, costs it
+  // less than many small ones.
+  std::vector<QRect> bands;
+  for (const QRect& r : rects) {
+    const int top = r.top() & ~(DirtyArea::TileSize - 1);
+    const QRect band(r.left(), top, r.width(),
+                     std::min(top + DirtyArea::TileSize, Shown->Image().Height()) - top);
+    if (!bands.empty() && bands.back().top() == band.top())
+      bands.back() |= band;
+    else
+      bands.push_back(band);
+  }
   QRegion region;
-  region.setRects(rects.data(), static_cast<int>(rects.size()));
+  region.setRects(bands.data(), static_cast<int>(bands.size()));
   // Painted and sent now, from the picture as it stands: a present posted for later could
   // catch a canvas that has moved on outside the region it was given.
   repaint(region);

@@ -102,7 +102,7 @@ void X11Presenter::Put(const Bitmap& picture, const std::vector<QRect>& rects, Q
     right = std::max(right, r.right() + 1);
     bottom = std::max(bottom, r.bottom() + 1);
   }
-  xcb_set_clip_rectangles(C, XCB_CLIP_ORDERING_YX_SORTED, Gc, 0, 0,
+  xcb_set_clip_rectangles(C, XCB_CLIP_ORDERING_UNSORTED, Gc, 0, 0,
                           static_cast<uint32_t>(clip.size()), clip.data());
   xcb_shm_put_image(C, Target, Gc, static_cast<uint16_t>(Width), static_cast<uint16_t>(Height),
                     static_cast<uint16_t>(left), static_cast<uint16_t>(top),

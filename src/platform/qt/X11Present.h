@@ -29,8 +29,8 @@ class X11Presenter {
   bool Fits(const Bitmap& picture) const {
     return picture.Width() == Width && picture.Height() == Height;
   }
-  // rects, in the picture's pixels, sorted by top and then left, inside the picture; the
-  // picture lies at offset in the window.
+  // rects, in the picture's pixels, apart and inside the picture; the picture lies at
+  // offset in the window.
   void Put(const Bitmap& picture, const std::vector<QRect>& rects, QPoint offset);
 
  private:
