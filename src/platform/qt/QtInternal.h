@@ -137,6 +137,7 @@ class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
   QTimer PresentClock;  // single shot: the next present
   std::chrono::steady_clock::time_point LastPresent;
   std::unique_ptr<X11Presenter> Direct;
+  bool NoDirect = false;
   bool ExposeWatched = false;
   bool SwallowRelease = false;  // the release that ends a double click is no click
 };

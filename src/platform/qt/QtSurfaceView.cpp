@@ -151,9 +151,12 @@ X11Presenter* SurfaceView::DirectPresenter() {
   // Qt paints the other widgets of the window, and would paint over what came past it.
   for (const QWidget* other : window()->findChildren<QWidget*>())
     if (other != this && other->isVisible()) return nullptr;
+  if (NoDirect) return nullptr;
   const Bitmap& image = Shown->Image();
   if (!Direct || !Direct->Fits(image)) {
     Direct = X11Presenter::For(*window(), image.Width(), image.Height());
+    // A server that shares no memory with us will not start to: Qt presents from then on.
+    NoDirect = !Direct;
     if (!Direct) return nullptr;
   }
   if (!ExposeWatched && window()->windowHandle()) {
