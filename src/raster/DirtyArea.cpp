@@ -15,18 +15,13 @@ void DirtyArea::Resize(int width, int height) {
   Any = false;
 }
 
-void DirtyArea::MarkBox(int x0, int y0, int x1, int y1) {
-  const int first = x0 >> TileShift, last = x1 >> TileShift;
+void DirtyArea::MarkColumn(int column, int x0, int y0, int x1, int y1) {
+  const std::uint32_t columns = ColumnBits(x0 & Low, x1 & Low);
   for (int row = y0 >> TileShift; row <= y1 >> TileShift; ++row) {
-    if (first == last) {
-      const int from = std::max(y0 - (row << TileShift), 0);
-      const int to = std::min(y1 - (row << TileShift), Low);
-      Part(row, first) |= RowBits(from, to) | ColumnBits(x0 & Low, x1 & Low);
-    } else {
-      MarkWhole(row, first, last);
-    }
+    const int from = std::max(y0 - (row << TileShift), 0);
+    const int to = std::min(y1 - (row << TileShift), Low);
+    Part(row, column) |= RowBits(from, to) | columns;
   }
-  Any = true;
 }
 
 void DirtyArea::MarkAll() {

@@ -34,8 +34,21 @@ class DirtyArea {
     }
     Any = true;
   }
-  // The box from (x0, y0) to (x1, y1), both corners included, inside the image.
-  void MarkBox(int x0, int y0, int x1, int y1);
+  // The box from (x0, y0) to (x1, y1), both corners included, inside the image. Called for
+  // every line and circle drawn whole.
+  void MarkBox(int x0, int y0, int x1, int y1) {
+    const int first = x0 >> TileShift, last = x1 >> TileShift;
+    const int top = y0 >> TileShift, bottom = y1 >> TileShift;
+    if (first != last) {
+      for (int row = top; row <= bottom; ++row)
+        MarkWhole(row, first, last);
+    } else if (top == bottom) {
+      Part(top, first) |= RowBits(y0 & Low, y1 & Low) | ColumnBits(x0 & Low, x1 & Low);
+    } else {
+      MarkColumn(first, x0, y0, x1, y1);
+    }
+    Any = true;
+  }
   void MarkAll();
   // What was marked, and marking all another area of the same size marked: a repeated
   // drawing marks its tiles at once.
@@ -54,6 +67,8 @@ class DirtyArea {
     return (0xFFFFu >> (Low - to)) & (0xFFFFu << from);
   }
   static std::uint32_t ColumnBits(int from, int to) { return RowBits(from, to) << TileSize; }
+  // A box down one column of tiles, over several rows of them.
+  void MarkColumn(int column, int x0, int y0, int x1, int y1);
   std::uint32_t& Part(int row, int column) {
     return Tiles.Parts[static_cast<std::size_t>(row) * Columns + column];
   }
