@@ -107,7 +107,9 @@ class Bitmap {
   bool Inside(int x0, int y0, int x1, int y1) const {
     return x0 >= 0 && y0 >= 0 && x1 < W && y1 < H;
   }
-  void MarkBox(int x0, int y0, int x1, int y1) { Dirty.MarkBox(x0, y0, x1, y1); }
+  void MarkBox(int x0, int y0, int x1, int y1) {
+    Dirty.MarkBox(x0, y0, x1, y1);
+  }
   void SteepLine(int x0, int y0, int x1, int y1, int pen, std::uint32_t pixel);
 
   // The rows of the last circle's outline, which depend on its y, radius and pen but not
