@@ -6,10 +6,12 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config          # the toolchain
   qt6-base-dev libxcb1-dev libxcb-shape0-dev # Qt 6 Widgets, the X connection and its shapes
+  libxcb-shm0-dev                           # presents through memory shared with the X server
   libgtest-dev                              # the tests
   qt6-base-private-dev                      # a test changes Qt's offscreen screens' size
   xvfb libx11-dev libxext-dev libxtst-dev   # end-to-end tests and the headless run
   xrestop                                   # the soak test counts the X resources held
+  libxdamage-dev                            # bench/steady.sh watches the screen change
   weston qt6-wayland                        # the native Wayland smoke test
   openbox tint2 icewm                       # desktops the end-to-end tests run on:
   xfwm4 xfce4-panel xfconf dbus-daemon      #   window managers with their panels,

@@ -21,7 +21,7 @@ struct Form1State {
         TimerMain(timerMain),
         TimerAnimTree(timerAnimTree),
         Tree(picture1.Canvas, sys.TwipsPerPixelX(), sys.TwipsPerPixelY(),
-             [&sys] { sys.DoEvents(); }),
+             [&sys] { sys.DoEventsWhileDrawing(); }),
         Anim(sys, timerAnimTree, Tree) {}
   Form1State(const Form1State&) = delete;
   Form1State& operator=(const Form1State&) = delete;

@@ -58,8 +58,10 @@ class CommandButton : public Control {
 // enabled, re-armed (a new interval) or last ticked.
 //
 // A tick is never delivered while the same timer's handler is still running, suspended in
-// a yield: the tick that falls due then is dropped and the timer runs on. Qt's own timers
-// behave so, and the scene sequencer and the animation rely on it.
+// a yield: the tick that falls due then is dropped and the timer runs on. Qt holds a tick
+// back inside its own handler only until the handler re-arms the timer (a new interval
+// starts it afresh), as the animation does first thing and the snow on every tick; so the
+// platform holds it back itself. The start sequence and the animation's shades rely on it.
 class Timer : public Control {
  public:
   Timer(std::string name, int intervalMs) : Control(std::move(name)), Ms(intervalMs) {}

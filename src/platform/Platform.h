@@ -19,6 +19,10 @@ class Platform {
 
   // Handles every pending event (ticks, clicks, repaints), then returns.
   virtual void DoEvents() = 0;
+  // The yield between two steps of a drawing loop, some 15,000 times a tree: it may let
+  // calls go by without looking, so long as nothing pending waits more than about a
+  // millisecond. Everywhere else a yield is DoEvents.
+  virtual void DoEventsWhileDrawing() { DoEvents(); }
   // Stops the program at once with status 0: no handler runs and nothing is drawn after.
   [[noreturn]] virtual void End() = 0;
 

@@ -108,9 +108,7 @@ class Bitmap {
     return x0 >= 0 && y0 >= 0 && x1 < W && y1 < H;
   }
   void MarkBox(int x0, int y0, int x1, int y1) {
-    for (int y = y0; y <= y1; y += DirtyArea::TileSize)
-      Dirty.MarkSpan(y, x0, x1);
-    Dirty.MarkSpan(y1, x0, x1);
+    Dirty.MarkBox(x0, y0, x1, y1);
   }
   void SteepLine(int x0, int y0, int x1, int y1, int pen, std::uint32_t pixel);
 

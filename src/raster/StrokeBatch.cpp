@@ -126,7 +126,7 @@ StrokeBatch::Geometry& StrokeBatch::Learn(Bitmap& image) {
       }
       if (pass == 0) learnt.Spans.reserve(count);
     }
-    learnt.Tiles = tiles.Tiles();
+    learnt.Tiles = tiles.Marked();
     return Keep(std::move(learnt));
   } catch (...) {
     if (inPlace) DrawEach(image);  // the numbers must not stay in the picture
@@ -186,7 +186,7 @@ void StrokeBatch::DrawInto(Bitmap& image) {
     geometry.LastUse = ++Uses;
     for (const Span& span : geometry.Spans)
       image.StoreSpan(span.Y, span.X, span.Length, Strokes[span.Stroke].Pixel);
-    image.Dirty.MarkTiles(geometry.Tiles);
+    image.Dirty.MarkAs(geometry.Tiles);
   }
   Used = 0;
   UsedCentres = 0;

@@ -63,7 +63,7 @@ class StrokeBatch {
     std::vector<Stroke> Strokes;  // as they came, their colours aside
     std::vector<Centre> Centres;
     std::vector<Span> Spans;
-    std::vector<std::uint64_t> Tiles;  // what the spans mark changed
+    DirtyArea::Marks Tiles;  // what the spans mark changed
   };
 
   static std::uint64_t Mix(std::uint64_t key, std::uint64_t value) {

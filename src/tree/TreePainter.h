@@ -21,7 +21,8 @@ struct TreePainter {
   const double TwipsPerPixelX;  // the screen's pixel size
   const double TwipsPerPixelY;
   // Lets the event loop handle what is pending; the drawing loops call it after each step
-  // while YieldWhileDrawing is true.
+  // while YieldWhileDrawing is true. It runs often enough that nothing waits for long, not
+  // necessarily on every call.
   std::function<void()> Yield;
 
   // Multipliers of the shade colour.

@@ -34,6 +34,8 @@ class VirtualScreen {
   // root window back (GetImage) is not the same: on Xvfb it returned black for a window
   // mapped wholly inside another window of the same client while the screen showed it.
   std::vector<std::uint32_t> Screenshot(int& width, int& height) const;
+  // The framebuffer's file, an XWD dump that the server keeps up to date in place.
+  std::string FramebufferFile() const { return FramebufferFolder + "/Xvfb_screen0"; }
 
  private:
   pid_t ServerPid = -1;

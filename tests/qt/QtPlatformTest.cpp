@@ -17,6 +17,7 @@
 #include "platform/FormSlot.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/ScreenDpi.h"
+#include "tree/TreeCommand.h"
 
 namespace Pinorra {
 namespace {
@@ -86,6 +87,47 @@ TEST(QtPlatform, TimersTickOnTheEventLoopAndNeverInsideTheirOwnHandler) {
   Qt().DoEvents();
   YieldUntil([] { return false; }, 30ms);
   EXPECT_EQ(fastTicks, before);
+}
+
+TEST(QtPlatform, EveryYieldRunsAPendingZeroIntervalTimer) {
+  auto window = Qt().NewWindow({});
+  Timer& now = window->AddTimer("Now", 0);
+  int ticks = 0;
+  now.OnTimer = [&] { ++ticks; };
+  now.SetEnabled(true);
+  for (int yield = 1; yield <= 20; ++yield) {
+    Qt().DoEvents();
+    ASSERT_EQ(ticks, yield);
+  }
+  now.SetEnabled(false);
+}
+
+TEST(QtPlatform, ATickThatFallsDueWhileATreePaintsWithYieldsRunsInsideThePaint) {
+  auto window = Qt().NewWindow({});
+  Timer& soon = window->AddTimer("Soon", 1);
+  Surface canvas(15, 15, DesignBackColour);
+  canvas.SetSizeTwips(7750, 9120);
+  TreePainter tree(canvas, 15, 15, [] { Qt().DoEventsWhileDrawing(); });
+  tree.RedFactor = 0.1;
+  tree.GreenFactor = 0.9;
+  tree.BlueFactor = 0.1;
+  tree.DecorShade = 120;
+  tree.BranchShade = 150;
+  tree.FillShade = 140;
+  tree.YieldWhileDrawing = true;
+  bool painting = false;
+  int inside = 0;
+  soon.OnTimer = [&] { inside += painting; };
+  soon.SetEnabled(true);
+  // Trees for five milliseconds at least, so that ticks fall due while they paint.
+  const auto start = Clock::now();
+  painting = true;
+  do {
+    Command8_Click(tree);
+  } while (Clock::now() - start < 5ms);
+  painting = false;
+  soon.SetEnabled(false);
+  EXPECT_GE(inside, 1);
 }
 
 struct QtProbe {

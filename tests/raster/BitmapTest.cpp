@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "raster/Bitmap.h"
 #include "support/Pictures.h"
 
 namespace Pinorra {
+
+void PrintTo(const Rect& r, std::ostream* out) {
+  *out << "{" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << "}";
+}
+
 namespace {
 
 constexpr std::uint32_t Ink = 0xFFFFFFFF;
@@ -93,17 +99,61 @@ TEST(Bitmap, BlitCopiesUnscaledAndClipsBothSides) {
   EXPECT_EQ(ink, 1);
 }
 
-TEST(DirtyArea, ReportsOnlyChangedTilesAndClears) {
+struct DirtyCase {
+  const char* Name;
+  std::function<void(Bitmap&)> Draw;
+  std::vector<Rect> Changed;
+};
+
+class DirtyAreas : public ::testing::TestWithParam<DirtyCase> {};
+
+// What changed comes back as whole tiles where a mark spanned tiles, and otherwise as each
+// tile's changed rows and columns; side by side boxes on the same rows joined; then nothing.
+TEST_P(DirtyAreas, ReportOnlyTheChangedPixelsOfEachTileAndClear) {
   Bitmap b(40, 20, 0);
   b.Dirty.Take();
-  b.Dot(1, 1, 1, Ink);
-  b.Dot(39, 19, 1, Ink);
-  std::vector<Rect> changed = b.Dirty.Take();
-  ASSERT_EQ(changed.size(), 2u);
-  EXPECT_EQ(changed[0], (Rect{0, 0, 16, 16}));
-  EXPECT_EQ(changed[1], (Rect{32, 16, 40, 20}));  // clipped to the image
+  GetParam().Draw(b);
+  EXPECT_EQ(b.Dirty.Take(), GetParam().Changed);
   EXPECT_TRUE(b.Dirty.Take().empty());
+  EXPECT_TRUE(b.Dirty.Empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Bitmap, DirtyAreas,
+                         ::testing::Values(DirtyCase{"TwoDotsFarApart",
+                                                     [](Bitmap& b) {
+                                                       b.Dot(1, 1, 1, Ink);
+                                                       b.Dot(39, 19, 1, Ink);
+                                                     },
+                                                     {{1, 1, 2, 2}, {39, 19, 40, 20}}},
+                                           DirtyCase{"TwoDotsInOneTileTakeTheirBox",
+                                                     [](Bitmap& b) {
+                                                       b.Dot(2, 3, 2, Ink);
+                                                       b.Dot(9, 12, 2, Ink);
+                                                     },
+                                                     {{2, 3, 11, 14}}},
+                                           DirtyCase{"ASpanAcrossTilesChangesThemWhole",
+                                                     [](Bitmap& b) { b.FillSpan(5, 3, 20, Ink); },
+                                                     {{0, 0, 32, 16}}},
+                                           DirtyCase{
+                                               "ALineDownOneTileColumnIsABoxATileRow",
+                                               [](Bitmap& b) { b.Line(20, 10, 20, 18, 1, Ink); },
+                                               {{20, 10, 21, 16}, {20, 16, 21, 19}}},
+                                           DirtyCase{"NeighboursOnTheSameRowsJoin",
+                                                     [](Bitmap& b) {
+                                                       b.FillSpan(2, 14, 15, Ink);
+                                                       b.FillSpan(2, 16, 17, Ink);
+                                                     },
+                                                     {{14, 2, 18, 3}}},
+                                           DirtyCase{"NeighboursOnOtherRowsStayApart",
+                                                     [](Bitmap& b) {
+                                                       b.FillSpan(2, 14, 15, Ink);
+                                                       b.FillSpan(4, 16, 19, Ink);
+                                                     },
+                                                     {{14, 2, 16, 3}, {16, 4, 20, 5}}},
+                                           DirtyCase{"AResizeMarksAllClippedToTheImage",
+                                                     [](Bitmap& b) { b.Resize(40, 20, 0); },
+                                                     {{0, 0, 40, 16}, {0, 16, 40, 20}}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace Pinorra

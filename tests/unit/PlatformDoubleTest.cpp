@@ -63,9 +63,37 @@ TEST(FakePlatform, YieldsAreCountedAndRunTheHook) {
   int hooked = 0;
   sys.OnYield = [&] { ++hooked; };
   sys.DoEvents();
-  sys.DoEvents();
+  sys.DoEventsWhileDrawing();
   EXPECT_EQ(sys.Yields, 2);
+  EXPECT_EQ(sys.DrawingYields, 1);
   EXPECT_EQ(hooked, 2);
+}
+
+// A yield runs a due tick every time; a drawing loop's yield once the clock has moved a
+// millisecond on since the event loop last looked, as the real one paces it.
+TEST(FakePlatform, ADrawingYieldLetsADueTickWaitAMillisecondAtMost) {
+  FakePlatform sys;
+  auto window = sys.NewWindow({});
+  Timer& timer = window->AddTimer("T", 1);
+  int ticks = 0;
+  timer.OnTimer = [&] { ++ticks; };
+  timer.SetEnabled(true);  // due at 1 ms, and every millisecond after
+  sys.MsPerYield = 0.25;
+  std::vector<int> seen;
+  for (int i = 0; i < 8; ++i) {
+    sys.DoEventsWhileDrawing();
+    seen.push_back(ticks);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{0, 0, 0, 1, 1, 1, 1, 2}));
+
+  sys.MsPerYield = 0;
+  sys.NowMs = 2.5;
+  sys.DoEvents();  // the loop looks half a millisecond before the next tick
+  sys.NowMs = 3;
+  sys.DoEventsWhileDrawing();
+  EXPECT_EQ(ticks, 2);
+  sys.DoEvents();
+  EXPECT_EQ(ticks, 3);
 }
 
 TEST(FakePlatform, ScriptedRandomsComeFirstAndAreCounted) {

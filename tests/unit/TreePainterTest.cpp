@@ -409,8 +409,10 @@ TEST_P(DrawingYields, AfterEveryStepOnlyWhileYieldWhileDrawing) {
   t.S().TopX = 3875;
   t.S().TopY = 1454;
   long before = t.P.Sys.Yields;
+  const long drawingBefore = t.P.Sys.DrawingYields;
   GetParam().Draw(t.S());
   EXPECT_EQ(t.P.Sys.Yields - before, GetParam().Yields);
+  EXPECT_EQ(t.P.Sys.DrawingYields - drawingBefore, GetParam().Yields);  // every one pacable
   t.S().YieldWhileDrawing = false;
   before = t.P.Sys.Yields;
   GetParam().Draw(t.S());

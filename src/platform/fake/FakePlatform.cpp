@@ -76,6 +76,14 @@ void FakePlatform::DoEvents() {
   RunDue();
 }
 
+void FakePlatform::DoEventsWhileDrawing() {
+  ++Yields;
+  ++DrawingYields;
+  NowMs += MsPerYield;
+  if (OnYield) OnYield();
+  if (NowMs - LookedAtMs >= DrawingYieldPaceMs) RunDue();
+}
+
 void FakePlatform::End() {
   Ended = true;
   throw ProgramEnded{};
@@ -110,6 +118,7 @@ void FakePlatform::Fire(const std::function<void()>& handler) {
 }
 
 void FakePlatform::RunDue() {
+  LookedAtMs = NowMs;
   for (;;) {
     if (Ended) return;
     FakeTimer* next = nullptr;

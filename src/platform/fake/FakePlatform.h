@@ -68,6 +68,9 @@ class FakePlatform : public Platform {
 
   std::unique_ptr<Window> NewWindow(const WindowDesign& design) override;
   void DoEvents() override;
+  // As the real platform paces it: the ticks that fall due run once the clock has moved a
+  // millisecond on since the event loop last looked, not on every call.
+  void DoEventsWhileDrawing() override;
   [[noreturn]] void End() override;
   void Randomize() override { ++Randomized; }
   float Rnd() override;
@@ -95,8 +98,10 @@ class FakePlatform : public Platform {
   // default) makes drawing take no time; a real tree's 15,000 yields take some
   // milliseconds, so a tick can fall due in the middle of one.
   double MsPerYield = 0;
-  long Yields = 0;
-  std::function<void()> OnYield;  // runs inside every yield, before the due ticks
+  long Yields = 0;                                 // of both kinds
+  long DrawingYields = 0;                          // of those, the drawing loops'
+  std::function<void()> OnYield;                   // runs inside every yield, before the due ticks
+  static constexpr double DrawingYieldPaceMs = 1;  // the longest a due tick waits in drawing
   bool AnotherCopyRuns = false;
   bool UrlHandlerPresent = true;
   std::vector<std::string> OpenedUrls;
@@ -105,6 +110,7 @@ class FakePlatform : public Platform {
  private:
   friend class FakeTimer;
   void RunDue();
+  double LookedAtMs = 0;  // when the event loop last looked for due ticks
   double TppX;
   double TppY;
   std::deque<float> Scripted;

@@ -27,6 +27,7 @@ class QtPlatform : public QtPlatformApi {
 
   std::unique_ptr<Window> NewWindow(const WindowDesign& design) override;
   void DoEvents() override;
+  void DoEventsWhileDrawing() override;
   [[noreturn]] void End() override;
   void Randomize() override;
   float Rnd() override;
@@ -71,7 +72,7 @@ class QtPlatform : public QtPlatformApi {
   double TppY = 15;
   bool X11 = false;
   bool Wayland = false;
-  long Yields = 0;
+  long DrawingYields = 0;
   std::chrono::steady_clock::time_point LastPump;
   std::chrono::steady_clock::time_point Started;
   std::mt19937 Generator{1};
@@ -88,8 +89,10 @@ class Detachable {
   virtual void Detach() = 0;
 };
 
-// Shows a surface and passes its mouse events on; puts changes on the screen at most five
-// times a second, and only the changed parts.
+// Shows a surface and passes its mouse events on; puts changes on the screen at most once a
+// display frame, and only the changed parts.
+class X11Presenter;
+
 class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
  public:
   SurfaceView(QtPlatform& sys, QWidget* parent, Surface* surface, MouseHandlers* mouse);
@@ -114,6 +117,9 @@ class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
 
  private:
   void Present();
+  // Of a view on X that nothing of Qt's paints over: puts changes on the screen itself.
+  X11Presenter* DirectPresenter();
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void TakePendingMask();
 
   // The top-level view of this one's window when that window has a shape; else none.
@@ -131,7 +137,11 @@ class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
   bool Shaped = false;
   QRegion PendingMask;
   bool MaskPending = false;
-  bool PresentPending = false;
+  QTimer PresentClock;  // single shot: the next present
+  std::chrono::steady_clock::time_point LastPresent;
+  std::unique_ptr<X11Presenter> Direct;
+  bool NoDirect = false;
+  bool ExposeWatched = false;
   bool SwallowRelease = false;  // the release that ends a double click is no click
 };
 

@@ -27,11 +27,11 @@ namespace Pinorra {
 
 namespace {
 
-// A yield runs Qt's event loop at most this often: one tree yields some 15,000 times in a
-// few milliseconds, and a pass of the loop costs microseconds. The clock is read on every
-// eighth yield only; the steps between yields take microseconds.
-constexpr auto PumpInterval = std::chrono::microseconds(1000);
-constexpr long YieldsPerClockRead = 8;
+// A drawing loop's yield runs Qt's event loop at most this often: one tree yields some
+// 15,000 times in a few tens of milliseconds, and a pass of the loop costs microseconds. The
+// clock is read on every eighth such yield only; the steps between them take microseconds.
+constexpr auto DrawingPumpInterval = std::chrono::microseconds(1000);
+constexpr long DrawingYieldsPerClockRead = 8;
 
 #ifdef __GLIBC__
 constexpr int TrimAfterMs = 500;
@@ -70,12 +70,15 @@ QtPlatform::~QtPlatform() {
 }
 
 void QtPlatform::DoEvents() {
-  if (++Yields % YieldsPerClockRead != 0) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (now - LastPump < PumpInterval) return;
-  LastPump = now;
+  LastPump = std::chrono::steady_clock::now();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   Flush();
+}
+
+void QtPlatform::DoEventsWhileDrawing() {
+  if (++DrawingYields % DrawingYieldsPerClockRead != 0) return;
+  if (std::chrono::steady_clock::now() - LastPump < DrawingPumpInterval) return;
+  DoEvents();
 }
 
 void QtPlatform::Flush() {

@@ -2,23 +2,31 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTransform>
+#include <QWindow>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
 #include "QtInternal.h"
+#include "X11Present.h"
 
 namespace Pinorra {
 
 namespace {
 
-// Changes reach the screen at most this often, and those that come close together reach
-// it in one trip, which costs the program and the X server alike. The timers tick 10 ms to
-// 1 s apart and nothing on the tree moves: five frames a second show every change that
-// stands for more than a fifth of a second, for some 10 % less of a core than ten.
-constexpr int FrameMs = 200;
+// Changes reach the screen at most once a frame of the display, so that changes close
+// together share one trip, and every change that stands for a frame is shown.
+constexpr double FallbackRefreshHz = 60;  // where the screen gives no rate
+
+std::chrono::nanoseconds FrameOf(const QWidget& widget) {
+  const QScreen* screen = widget.screen();
+  const double hz =
+      screen && screen->refreshRate() >= 1 ? screen->refreshRate() : FallbackRefreshHz;
+  return std::chrono::nanoseconds(static_cast<long long>(1e9 / hz));
+}
 
 }  // namespace
 
@@ -27,6 +35,9 @@ SurfaceView::SurfaceView(QtPlatform& sys, QWidget* parent, Surface* surface, Mou
   // Every pixel comes from the surface: nothing needs erasing first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   if (Shown) Shown->Listener = this;
+  PresentClock.setSingleShot(true);
+  PresentClock.setTimerType(Qt::PreciseTimer);
+  connect(&PresentClock, &QTimer::timeout, this, [this] { Present(); });
 }
 
 SurfaceView::~SurfaceView() {
@@ -37,12 +48,16 @@ void SurfaceView::Detach() {
   if (Shown) Shown->Listener = nullptr;
   Shown = nullptr;
   Mouse = nullptr;
+  Direct.reset();
 }
 
 void SurfaceView::SurfaceChanged() {
-  if (PresentPending) return;
-  PresentPending = true;
-  QTimer::singleShot(FrameMs, this, [this] { Present(); });
+  if (PresentClock.isActive()) return;
+  // The first change after a quiet spell goes out as soon as the event loop runs; a later
+  // one a frame after the last present, in whole milliseconds rounded down, so never late.
+  const auto wait = LastPresent + FrameOf(*this) - std::chrono::steady_clock::now();
+  PresentClock.start(std::max(std::chrono::duration_cast<std::chrono::milliseconds>(wait),
+                              std::chrono::milliseconds(0)));
 }
 
 void SurfaceView::SetShape(const QRegion& shape) {
@@ -91,14 +106,11 @@ std::pair<int, int> SurfaceView::ShapeColumns(const SurfaceView& shaped, QPoint 
 }
 
 void SurfaceView::Present() {
-  PresentPending = false;
   if (!Shown) return;
   std::vector<Rect> changed = Shown->TakeChanges();
   if (changed.empty() || !isVisible()) return;
-  // One rectangle a tile row, from its first changed tile to its last, cut to the columns
-  // the shape reaches there: the X server clips each request to every box of the shape
-  // that it crosses, so few wide requests cost it less than many narrow ones, and what
-  // lies outside the shape is never seen.
+  // Each changed box cut to the columns the shape reaches over its rows: what lies outside
+  // the shape is never seen.
   const SurfaceView* shaped = ShapedWindow();
   const QPoint at = mapTo(window(), QPoint(0, 0));
   std::vector<QRect> rects;
@@ -106,17 +118,59 @@ void SurfaceView::Present() {
     const auto [first, end] =
         shaped ? ShapeColumns(*shaped, at, r.Top, r.Bottom - 1) : std::pair(INT_MIN, INT_MAX);
     const int left = std::max(r.Left, first), right = std::min(r.Right, end);
-    if (left >= right) continue;
-    const QRect rect(left, r.Top, right - left, r.Height());
-    if (!rects.empty() && rects.back().top() == rect.top())
-      rects.back() |= rect;
-    else
-      rects.push_back(rect);
+    if (left < right) rects.emplace_back(left, r.Top, right - left, r.Height());
   }
   if (rects.empty()) return;
+  LastPresent = std::chrono::steady_clock::now();
+  if (X11Presenter* direct = DirectPresenter()) {
+    direct->Put(Shown->Image(), rects, at);
+    return;
+  }
+  // Qt puts each rectangle of a region apart, and the X server clips each put to every box
+  // of the shape it crosses: one band a tile row, from its first box to its last, costs it
+  // less than many small ones.
+  std::vector<QRect> bands;
+  for (const QRect& r : rects) {
+    const int top = r.top() & ~(DirtyArea::TileSize - 1);
+    const QRect band(r.left(), top, r.width(),
+                     std::min(top + DirtyArea::TileSize, Shown->Image().Height()) - top);
+    if (!bands.empty() && bands.back().top() == band.top())
+      bands.back() |= band;
+    else
+      bands.push_back(band);
+  }
   QRegion region;
-  region.setRects(rects.data(), static_cast<int>(rects.size()));
-  update(region);
+  region.setRects(bands.data(), static_cast<int>(bands.size()));
+  // Painted and sent now, from the picture as it stands: a present posted for later could
+  // catch a canvas that has moved on outside the region it was given.
+  repaint(region);
+}
+
+X11Presenter* SurfaceView::DirectPresenter() {
+  if (!Sys.OnX11() || devicePixelRatioF() != 1) return nullptr;
+  // Qt paints the other widgets of the window, and would paint over what came past it.
+  for (const QWidget* other : window()->findChildren<QWidget*>())
+    if (other != this && other->isVisible()) return nullptr;
+  if (NoDirect) return nullptr;
+  const Bitmap& image = Shown->Image();
+  if (!Direct || !Direct->Fits(image)) {
+    Direct = X11Presenter::For(*window(), image.Width(), image.Height());
+    // A server that shares no memory with us will not start to: Qt presents from then on.
+    NoDirect = !Direct;
+    if (!Direct) return nullptr;
+  }
+  if (!ExposeWatched && window()->windowHandle()) {
+    window()->windowHandle()->installEventFilter(this);
+    ExposeWatched = true;
+  }
+  return Direct.get();
+}
+
+bool SurfaceView::eventFilter(QObject* watched, QEvent* event) {
+  // Qt answers an expose from its backing store, which the direct presents went past: it
+  // paints this view afresh from the picture first.
+  if (event->type() == QEvent::Expose) update();
+  return QWidget::eventFilter(watched, event);
 }
 
 void SurfaceView::paintEvent(QPaintEvent* event) {

@@ -1,0 +1,47 @@
+// Pinorra as the executable starts it, writing a line for every tick of the tree animation
+// that changed the picture: when it began and ended (nanoseconds on the monotonic clock) and
+// the decoration shade it left. The picture that tick left stands until the next such tick
+// begins. For bench/steady.sh; the program itself keeps no log. Usage: pinorra_phase_log FILE
+#include <chrono>
+#include <cstdio>
+
+#include "app/Module1.h"
+#include "platform/qt/QtPlatform.h"
+
+namespace {
+
+long long MonotonicNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: pinorra_phase_log FILE\n");
+    return 2;
+  }
+  std::FILE* log = std::fopen(argv[1], "w");
+  if (!log) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  int qtArgc = 1;
+  auto platform = Pinorra::MakeQtPlatform(qtArgc, argv, "Pinorra");
+  Pinorra::Module1 program(*platform, Pinorra::BuildVariant::Pinorra);
+  platform->Dispatch([&] { program.Main(); });
+  Pinorra::Form1& form = program.Form1Slot.Get();
+  Pinorra::Timer& timer = form.TimerAnimTree;
+  timer.OnTimer = [&form, log, tick = timer.OnTimer] {
+    const long long start = MonotonicNs();
+    const auto choice = form.State.Anim.LastAnimChoice;
+    tick();
+    // A tick that drew anything records its choice last; one that drew nothing keeps it.
+    if (form.State.Anim.LastAnimChoice == choice) return;
+    std::fprintf(log, "%lld %lld %g\n", start, MonotonicNs(), form.State.Tree.DecorShade);
+    std::fflush(log);  // the program ends without flushing
+  };
+  return platform->Run();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <QRect>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "raster/Bitmap.h"
+
+namespace Pinorra {
+
+// Puts the changed parts of a picture on an X window in one request: the pixels go through
+// memory shared with the X server, and one put covers them all, clipped to them. Qt's own
+// flush sends a put for every rectangle, and the server cuts each one against every box of
+// the tree's shape again.
+class X11Presenter {
+ public:
+  // For a window of the given size in pixels; none where the X server shares no memory or
+  // takes pixels of another layout.
+  static std::unique_ptr<X11Presenter> For(QWidget& window, int width, int height);
+  ~X11Presenter();
+  X11Presenter(const X11Presenter&) = delete;
+  X11Presenter& operator=(const X11Presenter&) = delete;
+
+  bool Fits(const Bitmap& picture) const {
+    return picture.Width() == Width && picture.Height() == Height;
+  }
+  // rects, in the picture's pixels, apart and inside the picture; the picture lies at
+  // offset in the window.
+  void Put(const Bitmap& picture, const std::vector<QRect>& rects, QPoint offset);
+
+ private:
+  X11Presenter(xcb_connection_t* c, xcb_window_t window, int width, int height);
+  bool Attach();
+
+  xcb_connection_t* C;
+  xcb_window_t Target;
+  int Width;
+  int Height;
+  xcb_gcontext_t Gc = 0;
+  xcb_shm_seg_t Segment = 0;
+  int MemoryId = -1;
+  std::uint32_t* Memory = nullptr;
+  // Answered once the server has read the memory of the last put; it is written only then.
+  std::optional<xcb_get_input_focus_cookie_t> LastPutRead;
+};
+
+}  // namespace Pinorra

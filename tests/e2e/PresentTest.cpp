@@ -1,0 +1,208 @@
+// What reaches the screen, and when: read from Xvfb's framebuffer about once a millisecond.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "FramebufferWatch.h"
+#include "Scenario.h"
+#include "X11Session.h"
+#include "support/Fixtures.h"
+
+// Xlib last: its macros would clash with the program's names.
+#include <X11/Xlib.h>
+
+namespace Pinorra {
+namespace {
+
+using namespace std::chrono_literals;
+using X11::Connection;
+using X11::FramebufferWatch;
+using X11::Process;
+using X11::VirtualScreen;
+using X11::WindowInfo;
+using namespace X11::Scenario;
+
+constexpr std::uint32_t Red = 0xFFFF0000, Blue = 0xFF0000FF;
+
+std::string Described(const std::vector<FramebufferWatch::Change>& changes) {
+  std::string said;
+  char line[64];
+  for (const auto& c : changes) {
+    std::snprintf(line, sizeof line, "%6.1f ms %08X\n",
+                  std::chrono::duration<double, std::milli>(c.At).count(), c.Colour);
+    said += line;
+  }
+  return said;
+}
+
+// A red dot that stands for 50 ms before it turns blue, once a second: each red must have
+// been on the screen. Under load the watch itself may miss one, so one pair seen whole will
+// do; five frames a second would show no red at all.
+TEST(Presents, TwoChangesFiftyMillisecondsApartBothReachTheScreen) {
+  VirtualScreen screen;
+  Connection x(screen.Name());
+  Process program(BinDir() + "/tests/pinorra_close_changes", Session(screen), "", {"50"});
+  const WindowInfo tree = WaitForTree(x, program);
+  ASSERT_NE(tree.Id, 0u);
+  x.MovePointer(0, 0);
+  FramebufferWatch screenNow(screen.FramebufferFile());
+  const auto changes = screenNow.Watch(tree.X + BaubleX, tree.Y + BaubleY, 5s);
+  int pairs = 0;
+  for (std::size_t i = 1; i < changes.size(); ++i)
+    pairs += changes[i - 1].Colour == Red && changes[i].Colour == Blue;
+  EXPECT_GE(pairs, 1) << Described(changes);
+  EXPECT_TRUE(program.Running());
+}
+
+// A dot turns red while another window covers it: once uncovered, the tree shows it, painted
+// afresh from the picture rather than from what Qt painted last.
+TEST(Presents, WhatChangedUnderACoveringWindowShowsOnceItGoes) {
+  VirtualScreen screen;
+  Connection x(screen.Name());
+  Process program(BinDir() + "/tests/pinorra_close_changes", Session(screen), "", {"once", "500"});
+  const WindowInfo tree = WaitForTree(x, program);
+  ASSERT_NE(tree.Id, 0u);
+  x.MovePointer(0, 0);
+  const int dotX = tree.X + BaubleX, dotY = tree.Y + BaubleY;
+  Display* dpy = x.Raw();
+  const ::Window cover =
+      XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), dotX - 20, dotY - 20, 40, 40, 0, 0, 0);
+  XSetWindowAttributes unmanaged{};
+  unmanaged.override_redirect = True;
+  XChangeWindowAttributes(dpy, cover, CWOverrideRedirect, &unmanaged);
+  XMapRaised(dpy, cover);
+  XSync(dpy, False);
+  FramebufferWatch screenNow(screen.FramebufferFile());
+  // The dot turns red within a second and a half of the tree standing, under the cover.
+  std::this_thread::sleep_for(3s);
+  EXPECT_NE(screenNow.Pixel(dotX, dotY), Red);
+  XUnmapWindow(dpy, cover);
+  XSync(dpy, False);
+  EXPECT_TRUE(WaitFor([&] { return screenNow.Pixel(dotX, dotY) == Red; }, 2s))
+      << std::hex << screenNow.Pixel(dotX, dotY);
+  XDestroyWindow(dpy, cover);
+  XSync(dpy, False);
+}
+
+// The canvas as the mirror hook wrote it, 0xFFRRGGBB a pixel; empty when it cannot be read.
+std::vector<std::uint32_t> ReadPpm(const std::string& file, int& width, int& height) {
+  std::ifstream in(file, std::ios::binary);
+  std::string magic;
+  int maximum = 0;
+  in >> magic >> width >> height >> maximum;
+  in.get();
+  if (magic != "P6" || maximum != 255 || width <= 0 || height <= 0) return {};
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  for (std::uint32_t& pixel : pixels) {
+    unsigned char rgb[3];
+    if (!in.read(reinterpret_cast<char*>(rgb), 3)) return {};
+    pixel = 0xFF000000u | std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
+  }
+  return pixels;
+}
+
+// After seconds of the animation and the snow, what the screen shows inside the tree's shape
+// is the canvas, pixel for pixel: no change went missing on its way to the screen.
+TEST(Presents, AfterAnimationAndSnowTheScreenShowsTheCanvas) {
+  char folder[] = "/tmp/pinorra-mirror-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/canvas.ppm";
+  VirtualScreen screen;
+  Connection x(screen.Name());
+  Process program(BinDir() + "/tests/pinorra_close_changes", Session(screen), "", {"mirror", file});
+  const WindowInfo tree = WaitForTree(x, program);
+  ASSERT_NE(tree.Id, 0u);
+  x.MovePointer(0, 0);
+  std::this_thread::sleep_for(4s);  // some ten ticks of the animation, more of the snow
+  std::ofstream(file + ".ask").put('\n');
+  ASSERT_TRUE(WaitFor([&] { return std::ifstream(file).good(); }, 10s));
+  int canvasWidth = 0, canvasHeight = 0;
+  const auto canvas = ReadPpm(file, canvasWidth, canvasHeight);
+  ASSERT_FALSE(canvas.empty());
+  const auto shape = x.Shape(tree.Id);
+  ASSERT_TRUE(shape);
+  int width = 0, height = 0;
+  const auto shown = screen.Screenshot(width, height);
+  long compared = 0, differ = 0;
+  std::string first;
+  for (const X11::Rectangle& r : *shape)
+    for (int y = r.Y; y < r.Y + r.Height && y < std::min(tree.Height, canvasHeight); ++y)
+      for (int px = r.X; px < r.X + r.Width && px < std::min(tree.Width, canvasWidth); ++px) {
+        const std::uint32_t want = canvas[static_cast<std::size_t>(y) * canvasWidth + px];
+        const std::uint32_t got = shown[static_cast<std::size_t>(tree.Y + y) * width + tree.X + px];
+        ++compared;
+        if (want != got && differ++ == 0) {
+          char said[96];
+          std::snprintf(said, sizeof said, "first at (%d, %d): canvas %08X, screen %08X", px, y,
+                        want, got);
+          first = said;
+        }
+      }
+  EXPECT_GT(compared, 90000);
+  EXPECT_EQ(differ, 0) << first;
+  std::system(("rm -rf " + std::string(folder)).c_str());
+}
+
+// The About window's star, where neither its label nor its buttons cover it, as the double
+// draws it: the same code at the same pixel size.
+constexpr std::array<std::pair<int, int>, 5> StarPoints{
+    {{66, 26}, {60, 30}, {72, 30}, {56, 20}, {66, 12}}};
+std::array<std::uint32_t, 5> StarColours() {
+  Testing::Program p;
+  p.Sys.Advance(10);
+  p.Sys.Fire(p.Main().Picture1.OnClick);
+  const Surface& star = *p.App.Form2Slot.Get().Win->FormSurface();
+  std::array<std::uint32_t, 5> colours{};
+  for (std::size_t i = 0; i < StarPoints.size(); ++i)
+    colours[i] = 0xFF000000u | ToPixel(star.GetPixel(StarPoints[i].first, StarPoints[i].second));
+  return colours;
+}
+
+// The live view's first picture comes with its timer's first tick, 300 ms after the window
+// opened: within a frame of it, with room for a loaded machine, not a fifth of a second on.
+TEST(Presents, TheLiveViewReplacesTheStarWithinAFrameOfItsFirstTick) {
+  const auto star = StarColours();
+  VirtualScreen screen;
+  Connection x(screen.Name());
+  Process program(BinDir() + "/Pinorra", Session(screen));
+  const WindowInfo tree = WaitForTree(x, program);
+  ASSERT_NE(tree.Id, 0u);
+  FramebufferWatch screenNow(screen.FramebufferFile());
+  const int left = (1280 - 133) / 2, top = (1024 - 84) / 2;  // centred on the screen
+  auto showsStar = [&] {
+    for (std::size_t i = 0; i < StarPoints.size(); ++i)
+      if (screenNow.Pixel(left + StarPoints[i].first, top + StarPoints[i].second) != star[i])
+        return false;
+    return true;
+  };
+  ASSERT_FALSE(showsStar());
+  x.Click(tree.X + BaubleX, tree.Y + BaubleY);
+  x.MovePointer(0, 0);
+  using Clock = std::chrono::steady_clock;
+  const auto clicked = Clock::now();
+  std::optional<Clock::time_point> starShown, viewShown;
+  while (!viewShown && Clock::now() - clicked < 5s) {
+    const bool shows = showsStar();
+    if (shows && !starShown) starShown = Clock::now();
+    if (!shows && starShown) viewShown = Clock::now();
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_TRUE(starShown) << "the About window's star never reached the screen";
+  ASSERT_TRUE(viewShown) << "the live view never replaced the star";
+  const long long stood =
+      std::chrono::duration_cast<std::chrono::milliseconds>(*viewShown - *starShown).count();
+  std::printf("the star stood for %lld ms\n", stood);
+  EXPECT_GE(stood, 200);
+  EXPECT_LE(stood, 300 + 150);
+  const auto about = AboutWindow(x, program);
+  ASSERT_TRUE(about);
+  EXPECT_EQ(about->X, left);
+  EXPECT_EQ(about->Y, top);
+}
+
+}  // namespace
+}  // namespace Pinorra
