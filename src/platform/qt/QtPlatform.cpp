@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "PlatformChoice.h"
 #include "QtInternal.h"
 
 namespace Pinorra {
@@ -53,10 +54,8 @@ constexpr int TrimAfterMs = 500;
 QtPlatform::QtPlatform(int& argc, char** argv, std::string program) : Program(std::move(program)) {
   // The program lays itself out in the screen's own pixels; Qt must not scale it again.
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  // On a Wayland desktop the window goes through XWayland unless the user asks for Wayland:
-  // only X cuts a window to a shape and lets it place and keep itself off the taskbar.
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "xcb");
+  // X or Wayland, by what the desktop lets a window of either do.
+  ApplyPlatformChoice();
   App = std::make_unique<QApplication>(argc, argv);
   QGuiApplication::setQuitOnLastWindowClosed(false);
   QGuiApplication::setApplicationName(QString::fromStdString(Program));

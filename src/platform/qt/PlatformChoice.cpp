@@ -1,0 +1,98 @@
+#include "PlatformChoice.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace Pinorra {
+
+namespace {
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// Weston's X window manager ignores an X window's shape and puts a frame's shadow under
+// every window that asks for no frame: through XWayland the tree stands in a box. Natively
+// the window is see-through around the tree, and the tree's shape is its input region.
+// Weston places a window where it likes either way.
+bool IsWeston(const SessionFacts& session) {
+  if (Lower(session.Compositor) == "weston") return true;
+  std::stringstream names(Lower(session.Desktop));
+  std::string name;
+  while (std::getline(names, name, ':'))
+    if (name == "weston") return true;
+  return false;
+}
+
+}  // namespace
+
+std::string ChoosePlatform(const SessionFacts& session) {
+  if (!session.AskedPlatform.empty()) return "";
+  if (session.HasWayland && IsWeston(session)) return "wayland";
+  // Elsewhere X: mutter and KWin cut an X window to its shape, leave it where it placed
+  // itself and keep it off their task lists when it asks, none of which a Wayland window
+  // can ask for.
+  if (session.HasX) return "xcb";
+  return "";
+}
+
+std::string WaylandCompositorName(const std::string& runtimeDir, const std::string& socket) {
+  const std::string path = !socket.empty() && socket[0] == '/' ? socket : runtimeDir + "/" + socket;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (socket.empty() || path.size() >= sizeof(address.sun_path)) return "";
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return "";
+  ucred peer{};
+  socklen_t size = sizeof(peer);
+  const bool known =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+      getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.pid > 0;
+  ::close(fd);
+  if (!known) return "";
+  // A sandbox that hides the compositor's process gives no name here, and the desktop's
+  // name decides alone.
+  std::ifstream comm("/proc/" + std::to_string(peer.pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
+SessionFacts ReadSessionFacts() {
+  SessionFacts session;
+  session.AskedPlatform = Environment("QT_QPA_PLATFORM");
+  session.HasX = !Environment("DISPLAY").empty();
+  const std::string wayland = Environment("WAYLAND_DISPLAY");
+  session.HasWayland = !wayland.empty();
+  session.Desktop = Environment("XDG_CURRENT_DESKTOP");
+  if (session.Desktop.empty()) session.Desktop = Environment("XDG_SESSION_DESKTOP");
+  // Only a session whose choice can hang on it asks the compositor who it is.
+  if (session.HasWayland && session.AskedPlatform.empty())
+    session.Compositor = WaylandCompositorName(Environment("XDG_RUNTIME_DIR"), wayland);
+  return session;
+}
+
+void ApplyPlatformChoice() {
+  const std::string platform = ChoosePlatform(ReadSessionFacts());
+  if (!platform.empty()) qputenv("QT_QPA_PLATFORM", QByteArray(platform.c_str()));
+}
+
+}  // namespace Pinorra
