@@ -10,6 +10,10 @@ PACKAGES=(
   xvfb libx11-dev libxext-dev libxtst-dev   # end-to-end tests and the headless run
   xrestop                                   # the soak test counts the X resources held
   weston qt6-wayland                        # the native Wayland smoke test
+  xwayland                                  # the Wayland desktops' X server
+  mutter gnome-shell pipewire wireplumber libpipewire-0.3-dev # GNOME headless, its screen cast
+  kwin-wayland kde-spectacle qtwayland5     # KDE's compositor headless, its screenshots
+  libwayland-dev plasma-wayland-protocols   # clicks through KWin's fake input
   fonts-liberation                          # a metric-compatible stand-in for Arial
   desktop-file-utils appstream dpkg-dev     # checking the install and building the package
 )

@@ -1,0 +1,36 @@
+#pragma once
+
+// KDE's compositor on its virtual backend, 1280 × 1024, with XWayland. Its screen is read
+// with spectacle, input goes through its fake-input protocol, and its window list comes from
+// a KWin script over D-Bus.
+
+#include <memory>
+
+#include "Desktop.h"
+
+namespace Pinorra::Desktops {
+
+class HeadlessKWin : public Desktop {
+ public:
+  HeadlessKWin();
+  ~HeadlessKWin() override;
+
+  QImage Screenshot() override;
+  bool CanClick() const override;
+  void MovePointer(int x, int y) override;
+  void Click(int x, int y) override;
+  // What Plasma's task manager and KWin's switcher list: every window that does not ask to
+  // be skipped by either.
+  std::optional<std::vector<std::string>> ListedWindows() override;
+
+ private:
+  struct Input;  // the fake-input connection
+  // Brings the compositor up; why it could not, else "".
+  std::string Begin();
+  std::string BusAddress;
+  std::unique_ptr<X11::Process> Compositor;
+  std::unique_ptr<Input> Pointer;
+  int Queries = 0;
+};
+
+}  // namespace Pinorra::Desktops
