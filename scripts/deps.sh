@@ -10,6 +10,9 @@ PACKAGES=(
   xvfb libx11-dev libxext-dev libxtst-dev   # end-to-end tests and the headless run
   xrestop                                   # the soak test counts the X resources held
   weston qt6-wayland                        # the native Wayland smoke test
+  openbox tint2 icewm                       # desktops the end-to-end tests run on:
+  xfwm4 xfce4-panel xfconf dbus-daemon      #   window managers with their panels,
+  picom xcompmgr                            #   compositors that draw shadows
   xwayland                                  # the Wayland desktops' X server
   mutter gnome-shell pipewire wireplumber libpipewire-0.3-dev # GNOME headless, its screen cast
   kwin-wayland kde-spectacle qtwayland5     # KDE's compositor headless, its screenshots

@@ -14,7 +14,7 @@
 #include "fake-input-client-protocol.h"
 #endif
 
-namespace Pinorra::Desktops {
+namespace Pinorra::Wayland {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -161,17 +161,17 @@ std::optional<std::vector<std::string>> HeadlessKWin::ListedWindows() {
   // marked with this query's own tag.
   const std::string tag = "pinorra-list-" + std::to_string(++Queries);
   const std::string script = Runtime + "/" + tag + ".js";
-  std::ofstream(script) << "var windows = workspace.clientList();\n"
-                           "for (var i = 0; i < windows.length; ++i) {\n"
-                           "  var w = windows[i];\n"
-                           "  if ((w.normalWindow || w.dialog) && (!w.skipTaskbar || "
-                           "!w.skipSwitcher || !w.skipPager))\n"
-                           "    print('"
-                        << tag
-                        << " listed ' + w.caption);\n"
-                           "}\n"
-                           "print('"
-                        << tag << " done');\n";
+  std::string text = R"(var windows = workspace.clientList();
+for (var i = 0; i < windows.length; ++i) {
+  var w = windows[i];
+  if ((w.normalWindow || w.dialog) && !(w.skipTaskbar && w.skipPager))
+    print('TAG listed ' + w.caption);
+}
+print('TAG done');
+)";
+  for (std::size_t at; (at = text.find("TAG")) != std::string::npos;)
+    text.replace(at, 3, tag);
+  std::ofstream(script) << text;
   QDBusConnection bus =
       QDBusConnection::connectToBus(QString::fromStdString(BusAddress), "pinorra-kwin");
   QDBusInterface scripting("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", bus);
@@ -192,4 +192,4 @@ std::optional<std::vector<std::string>> HeadlessKWin::ListedWindows() {
   return titles;
 }
 
-}  // namespace Pinorra::Desktops
+}  // namespace Pinorra::Wayland

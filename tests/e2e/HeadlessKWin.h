@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "Desktop.h"
+#include "WaylandDesktop.h"
 
-namespace Pinorra::Desktops {
+namespace Pinorra::Wayland {
 
 class HeadlessKWin : public Desktop {
  public:
@@ -19,8 +19,8 @@ class HeadlessKWin : public Desktop {
   bool CanClick() const override;
   void MovePointer(int x, int y) override;
   void Click(int x, int y) override;
-  // What Plasma's task manager and KWin's switcher list: every window that does not ask to
-  // be skipped by either.
+  // What Plasma's task manager and its pager list: every ordinary window or dialog that
+  // does not ask to be left off both.
   std::optional<std::vector<std::string>> ListedWindows() override;
 
  private:
@@ -33,4 +33,4 @@ class HeadlessKWin : public Desktop {
   int Queries = 0;
 };
 
-}  // namespace Pinorra::Desktops
+}  // namespace Pinorra::Wayland

@@ -16,7 +16,7 @@
 #include <regex>
 #include <thread>
 
-namespace Pinorra::Desktops {
+namespace Pinorra::Wayland {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -238,6 +238,6 @@ std::optional<std::vector<std::string>> HeadlessMutter::ListedWindows() {
   return titles;
 }
 
-}  // namespace Pinorra::Desktops
+}  // namespace Pinorra::Wayland
 
 #include "HeadlessMutter.moc"

@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "Desktop.h"
+#include "WaylandDesktop.h"
 
-namespace Pinorra::Desktops {
+namespace Pinorra::Wayland {
 
 class HeadlessMutter : public Desktop {
  public:
@@ -35,4 +35,4 @@ class HeadlessMutter : public Desktop {
   std::unique_ptr<Remote> Screen;
 };
 
-}  // namespace Pinorra::Desktops
+}  // namespace Pinorra::Wayland

@@ -51,7 +51,7 @@ HeadlessWeston::~HeadlessWeston() {
 }
 
 bool HeadlessWeston::Started() {
-  return Problem.empty() && Desktops::WaitForFile(Runtime + "/wayland-pinorra", 30s);
+  return Problem.empty() && Wayland::WaitForFile(Runtime + "/wayland-pinorra", 30s);
 }
 
 QImage HeadlessWeston::Screenshot() {

@@ -7,11 +7,11 @@
 #include <functional>
 #include <memory>
 
-#include "Desktop.h"
+#include "WaylandDesktop.h"
 
 namespace Pinorra::Wayland {
 
-class HeadlessWeston : public Desktops::Desktop {
+class HeadlessWeston : public Wayland::Desktop {
  public:
   enum class X { None, XWayland };
   explicit HeadlessWeston(int scale = 1, X x = X::None);

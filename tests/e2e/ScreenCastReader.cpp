@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-namespace Pinorra::Desktops {
+namespace Pinorra::Wayland {
 
 namespace {
 
@@ -147,4 +147,4 @@ void ScreenCastReader::OnFrame() {
   pw_stream_queue_buffer(Stream, newest);
 }
 
-}  // namespace Pinorra::Desktops
+}  // namespace Pinorra::Wayland

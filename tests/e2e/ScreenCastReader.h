@@ -14,7 +14,7 @@ struct pw_context;
 struct pw_core;
 struct pw_stream;
 
-namespace Pinorra::Desktops {
+namespace Pinorra::Wayland {
 
 class ScreenCastReader {
  public:
@@ -44,4 +44,4 @@ class ScreenCastReader {
   QImage::Format Layout = QImage::Format_Invalid;
 };
 
-}  // namespace Pinorra::Desktops
+}  // namespace Pinorra::Wayland

@@ -211,43 +211,48 @@ Connection::~Connection() {
   if (Dpy) XCloseDisplay(Dpy);
 }
 
+unsigned long Connection::Root() const {
+  return DefaultRootWindow(Dpy);
+}
+
 std::vector<WindowInfo> Connection::WindowsOf(pid_t pid) {
   std::vector<WindowInfo> found;
-  const Atom pidAtom = XInternAtom(Dpy, "_NET_WM_PID", False);
-  Window root = DefaultRootWindow(Dpy), parent = 0, *children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(Dpy, root, &root, &parent, &children, &count)) return found;
-  for (unsigned int i = 0; i < count; ++i) {
-    Atom type;
-    int format;
-    unsigned long items, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(Dpy, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &items, &after, &data) != Success ||
-        !data) {
-      continue;
+  const Window root = DefaultRootWindow(Dpy);
+  // A window manager puts each top-level window into a frame of its own, which carries no
+  // _NET_WM_PID: those are searched too, as deep as they go.
+  std::vector<Window> search{root};
+  while (!search.empty()) {
+    const Window parent = search.back();
+    search.pop_back();
+    Window rootReturn = 0, parentReturn = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(Dpy, parent, &rootReturn, &parentReturn, &children, &count)) continue;
+    for (unsigned int i = 0; i < count; ++i) {
+      const std::vector<unsigned long> owner = Property(children[i], "_NET_WM_PID");
+      if (owner.empty()) {
+        search.push_back(children[i]);
+        continue;
+      }
+      if (static_cast<pid_t>(owner[0]) != pid) continue;
+      XWindowAttributes attributes;
+      if (!XGetWindowAttributes(Dpy, children[i], &attributes)) continue;
+      if (attributes.width <= 1 && attributes.height <= 1) continue;  // Qt's helper windows
+      WindowInfo info;
+      info.Id = children[i];
+      char* name = nullptr;
+      if (XFetchName(Dpy, children[i], &name) && name) {
+        info.Title = name;
+        XFree(name);
+      }
+      Window child = 0;
+      XTranslateCoordinates(Dpy, children[i], root, 0, 0, &info.X, &info.Y, &child);
+      info.Width = attributes.width;
+      info.Height = attributes.height;
+      info.Viewable = attributes.map_state == IsViewable;
+      found.push_back(info);
     }
-    const unsigned long owner = items ? *reinterpret_cast<unsigned long*>(data) : 0;
-    XFree(data);
-    if (static_cast<pid_t>(owner) != pid) continue;
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(Dpy, children[i], &attributes)) continue;
-    if (attributes.width <= 1 && attributes.height <= 1) continue;  // Qt's helper windows
-    WindowInfo info;
-    info.Id = children[i];
-    char* name = nullptr;
-    if (XFetchName(Dpy, children[i], &name) && name) {
-      info.Title = name;
-      XFree(name);
-    }
-    info.X = attributes.x;
-    info.Y = attributes.y;
-    info.Width = attributes.width;
-    info.Height = attributes.height;
-    info.Viewable = attributes.map_state == IsViewable;
-    found.push_back(info);
+    if (children) XFree(children);
   }
-  if (children) XFree(children);
   return found;
 }
 
@@ -285,24 +290,42 @@ std::optional<std::vector<Rectangle>> Connection::Shape(unsigned long window) {
   return shape;
 }
 
-std::vector<std::string> Connection::NetWmState(unsigned long window) {
-  std::vector<std::string> names;
+std::vector<unsigned long> Connection::Property(unsigned long window, const std::string& name) {
+  std::vector<unsigned long> values;
   Atom type;
   int format;
-  unsigned long items, after;
+  unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(Dpy, window, XInternAtom(Dpy, "_NET_WM_STATE", False), 0, 64, False,
-                         XA_ATOM, &type, &format, &items, &after, &data) != Success ||
-      !data) {
-    return names;
+  // Asked for in pieces: an icon's property holds hundreds of thousands of items.
+  for (long offset = 0;; offset += static_cast<long>(items)) {
+    data = nullptr;
+    if (XGetWindowProperty(Dpy, window, XInternAtom(Dpy, name.c_str(), False), offset, 65536, False,
+                           AnyPropertyType, &type, &format, &items, &after, &data) != Success ||
+        !data)
+      break;
+    if (format == 32) {
+      // Xlib hands 32-bit items over as longs.
+      const auto* longs = reinterpret_cast<const unsigned long*>(data);
+      values.insert(values.end(), longs, longs + items);
+    }
+    XFree(data);
+    if (format != 32 || after == 0 || items == 0) break;
   }
-  const Atom* atoms = reinterpret_cast<Atom*>(data);
-  for (unsigned long i = 0; i < items; ++i) {
-    char* name = XGetAtomName(Dpy, atoms[i]);
-    names.emplace_back(name);
-    XFree(name);
-  }
-  XFree(data);
+  return values;
+}
+
+std::string Connection::AtomName(unsigned long atom) {
+  char* name = XGetAtomName(Dpy, atom);
+  if (!name) return {};
+  std::string text = name;
+  XFree(name);
+  return text;
+}
+
+std::vector<std::string> Connection::NetWmState(unsigned long window) {
+  std::vector<std::string> names;
+  for (unsigned long atom : Property(window, "_NET_WM_STATE"))
+    names.push_back(AtomName(atom));
   return names;
 }
 

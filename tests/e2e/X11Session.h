@@ -76,8 +76,10 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   Display* Raw() const { return Dpy; }
+  unsigned long Root() const;
 
-  // The top-level windows of a process, by the _NET_WM_PID it set.
+  // The top-level windows of a process, by the _NET_WM_PID it set, inside a window
+  // manager's frames too; placed on the screen.
   std::vector<WindowInfo> WindowsOf(pid_t pid);
   std::vector<WindowInfo> ViewableWindowsOf(pid_t pid);
   // Waits until the process shows a viewable window with that many of them.
@@ -85,6 +87,9 @@ class Connection {
                                           std::chrono::milliseconds timeout);
   // The window's bounding shape in its own coordinates; none when it is not shaped.
   std::optional<std::vector<Rectangle>> Shape(unsigned long window);
+  // A property's 32-bit items (atoms, windows, cardinals); empty when it has none.
+  std::vector<unsigned long> Property(unsigned long window, const std::string& name);
+  std::string AtomName(unsigned long atom);
   std::vector<std::string> NetWmState(unsigned long window);
   void MovePointer(int x, int y);
   void Click(int x, int y);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "PlatformChoice.h"
+#include "ProgramIdentity.h"
 #include "QtInternal.h"
 
 namespace Pinorra {
@@ -58,7 +59,7 @@ QtPlatform::QtPlatform(int& argc, char** argv, std::string program) : Program(st
   ApplyPlatformChoice();
   App = std::make_unique<QApplication>(argc, argv);
   QGuiApplication::setQuitOnLastWindowClosed(false);
-  QGuiApplication::setApplicationName(QString::fromStdString(Program));
+  TakeProgramIdentity();
   X11 = QGuiApplication::platformName() == QLatin1String("xcb");
   Wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {

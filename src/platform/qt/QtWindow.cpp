@@ -4,7 +4,10 @@
 #include <QScreen>
 
 #include "QtInternal.h"
+#include "X11Compositor.h"
+#include "X11NoShadow.h"
 #include "X11Window.h"
+#include "X11WindowState.h"
 
 namespace Pinorra {
 
@@ -39,8 +42,12 @@ class QtWindow : public Window {
         Widget(new FormWidget(sys, OwnSurface.get(), &Mouse, &OnQueryUnload)) {
     Widget->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     // A Wayland compositor cuts no window to a shape: there the window is see-through and
-    // paints its shape only; the mask is its input region.
-    if (Sys.OnWayland()) Widget->setAttribute(Qt::WA_TranslucentBackground);
+    // paints its shape only; the mask is its input region. Under an X compositor, one with
+    // 32 bits and alpha is see-through beside its shape too, for a compositor that would
+    // take its whole box for opaque, shade it or show it whole; the X shape still cuts it
+    // and takes the clicks. Without one, the X server would blend such a window itself.
+    if (Sys.OnWayland() || (Sys.OnX11() && X11CompositorRuns()))
+      Widget->setAttribute(Qt::WA_TranslucentBackground);
     Widget->setWindowTitle(QString::fromStdString(design.Title));
     QPalette palette = Widget->palette();
     palette.setColor(QPalette::Window, QColor(RedOf(design.BackColour), GreenOf(design.BackColour),
@@ -61,15 +68,15 @@ class QtWindow : public Window {
   }
 
   void SetVisible(bool visible) override {
-    if (visible && !EverShown) {
+    const bool mapping = visible && !Widget->isVisible();
+    if (mapping && !EverShown) {
       EverShown = true;
-      if (Sys.OnX11()) {
-        Widget->winId();
-        SkipTaskbarAndPager(*Widget);
-      }
+      AskForNoShadow(*Widget);
       CentreOnScreen();
     }
+    if (mapping) SkipTaskbarBeforeMap(*Widget);
     Widget->setVisible(visible);
+    if (mapping) SkipTaskbarOnceMapped(*Widget);
     Sys.Flush();
   }
   bool Visible() const override { return Widget->isVisible(); }
@@ -96,14 +103,17 @@ class QtWindow : public Window {
       region.setRects(rects.data(), static_cast<int>(rects.size()));
     }
     Widget->SetShape(region);
-    if (Sys.OnX11())
+    if (Sys.OnX11()) {
       ShapeX11Window(*Widget, region);
-    else if (Widget->testAttribute(Qt::WA_TranslucentBackground))
+      // What lay outside the new shape goes see-through.
+      if (Widget->testAttribute(Qt::WA_TranslucentBackground)) Widget->update();
+    } else if (Widget->testAttribute(Qt::WA_TranslucentBackground)) {
       Widget->MaskAfterAWholePaint(region);
-    else if (region.isEmpty())
+    } else if (region.isEmpty()) {
       Widget->clearMask();
-    else
+    } else {
       Widget->setMask(region);
+    }
     Sys.Flush();
   }
 

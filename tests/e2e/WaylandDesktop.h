@@ -15,7 +15,7 @@
 
 #include "X11Session.h"
 
-namespace Pinorra::Desktops {
+namespace Pinorra::Wayland {
 
 class Desktop {
  public:
@@ -70,4 +70,4 @@ std::string ReadText(const std::string& path);
 // Waits until the file exists.
 bool WaitForFile(const std::string& path, std::chrono::seconds limit = std::chrono::seconds(60));
 
-}  // namespace Pinorra::Desktops
+}  // namespace Pinorra::Wayland

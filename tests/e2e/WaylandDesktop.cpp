@@ -1,4 +1,4 @@
-#include "Desktop.h"
+#include "WaylandDesktop.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace Pinorra::Desktops {
+namespace Pinorra::Wayland {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -106,4 +106,4 @@ bool WaitForFile(const std::string& path, std::chrono::seconds limit) {
   return true;
 }
 
-}  // namespace Pinorra::Desktops
+}  // namespace Pinorra::Wayland

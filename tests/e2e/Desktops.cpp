@@ -1,0 +1,332 @@
+// Qt before Xlib (through X11Session.h): Xlib defines macros that clash with Qt's names.
+#include "Desktops.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace Pinorra::X11::Desktops {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A desktop's programs start in a second or two on an idle machine; a loaded one running
+// many tests at once takes far longer.
+constexpr auto StartLimit = 60s;
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto until = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() > until) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+}  // namespace
+
+const std::vector<Desktop>& All() {
+  static const std::vector<Desktop> desktops = {
+      {"Openbox", {{{"openbox"}, Until::ManagesWindows}, {{"tint2"}, Until::PanelStands}}, true},
+      // xfwm4 and its panel keep their settings in xfconf, which a session bus starts.
+      {"Xfwm4",
+       {{{"dbus-daemon", "--session", "--nofork", "--address=unix:path=@BUS@"}, Until::BusListens},
+        {{"xfwm4"}, Until::ManagesWindows},
+        {{"xfce4-panel"}, Until::PanelStands}},
+       true},
+      // IceWM's Alt+Tab lists windows that are off the taskbar too; the line the README
+      // gives leaves Pinorra out of it (a class with dots would not parse there: the
+      // instance name does).
+      {"IceWm",
+       {{{"icewm"}, Until::ManagesWindows}},
+       true,
+       {{".icewm/winoptions", "Pinorra.ignoreQuickSwitch: 1\n"}}},
+      {"Picom", {{{"picom", "--shadow"}, Until::Composites}}},
+      // Under a window manager's frames picom reads its shadow hint off the frame, which
+      // the program cannot set: the README's rule leaves it out by class (and here the
+      // test's own window behind the tree too).
+      {"OpenboxWithPicom",
+       {{{"openbox"}, Until::ManagesWindows}, {{"picom", "--shadow"}, Until::Composites}},
+       true,
+       {{"config/picom.conf",
+         "shadow-exclude = [ \"class_g = 'example.pinorra.Pinorra'\", \"name = 'Behind'\" ];\n"}}},
+      {"Xcompmgr", {{{"xcompmgr", "-c"}, Until::Composites}}},
+  };
+  return desktops;
+}
+
+RunningDesktop::RunningDesktop(const VirtualScreen& screen, const Desktop& desktop) {
+  char folder[] = "/tmp/pinorra-desktop-XXXXXX";
+  if (!mkdtemp(folder)) throw std::runtime_error("mkdtemp");
+  Folder = folder;
+  const std::string bus = Folder + "/bus";
+  // A home of its own: nothing of the user's settings comes in, nothing goes out.
+  Environment = {{"DISPLAY", screen.Name()},
+                 {"WAYLAND_DISPLAY", ""},
+                 {"HOME", Folder},
+                 {"XDG_CONFIG_HOME", Folder + "/config"},
+                 {"XDG_CACHE_HOME", Folder + "/cache"},
+                 {"XDG_DATA_HOME", Folder + "/data"},
+                 {"XDG_RUNTIME_DIR", Folder},
+                 {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus}};
+  for (const auto& [path, text] : desktop.Files) {
+    const std::filesystem::path file = Folder + "/" + path;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+  }
+  Connection x(screen.Name());
+  for (const Step& step : desktop.Steps) {
+    std::vector<std::string> arguments(step.Command.begin() + 1, step.Command.end());
+    for (std::string& argument : arguments)
+      if (const auto at = argument.find("@BUS@"); at != std::string::npos)
+        argument.replace(at, 5, bus);
+    const std::string path = "/usr/bin/" + step.Command[0];
+    Logs.push_back(Folder + "/" + step.Command[0] + ".log");
+    Programs.push_back(std::make_unique<Process>(path, Environment, Logs.back(), arguments));
+    if (!WaitUntil(step.Ready, x)) {
+      FailureText =
+          step.Command[0] + " did not come up within " + std::to_string(StartLimit.count()) + " s";
+      return;
+    }
+  }
+}
+
+RunningDesktop::~RunningDesktop() {
+  // The panel before its window manager, the window manager before its bus.
+  while (!Programs.empty())
+    Programs.pop_back();
+  std::error_code ignored;
+  std::filesystem::remove_all(Folder, ignored);
+}
+
+std::string RunningDesktop::Said() const {
+  std::ostringstream said;
+  for (const std::string& log : Logs) {
+    std::ifstream in(log);
+    said << "--- " << std::filesystem::path(log).filename().string() << ":\n" << in.rdbuf() << '\n';
+  }
+  return said.str();
+}
+
+bool RunningDesktop::WaitUntil(Until ready, Connection& x) {
+  Process& program = *Programs.back();
+  Display* dpy = x.Raw();
+  const Window root = DefaultRootWindow(dpy);
+  auto test = [&]() -> bool {
+    switch (ready) {
+      case Until::BusListens:
+        return std::filesystem::exists(Folder + "/bus");
+      case Until::ManagesWindows: {
+        // The check window names itself too, as the freedesktop hints ask.
+        const auto check = x.Property(root, "_NET_SUPPORTING_WM_CHECK");
+        return !check.empty() && x.Property(check[0], "_NET_SUPPORTING_WM_CHECK") == check;
+      }
+      case Until::PanelStands:
+        for (unsigned long client : x.Property(root, "_NET_CLIENT_LIST"))
+          for (unsigned long type : x.Property(client, "_NET_WM_WINDOW_TYPE"))
+            if (x.AtomName(type) == "_NET_WM_WINDOW_TYPE_DOCK") return true;
+        return false;
+      case Until::Composites:
+        return XGetSelectionOwner(dpy, XInternAtom(dpy, "_NET_WM_CM_S0", False)) != None;
+    }
+    return false;
+  };
+  return WaitFor([&] { return test() || !program.Running(); }, StartLimit) && program.Running();
+}
+
+void PaintRootWhite(Connection& x) {
+  Display* dpy = x.Raw();
+  const int screen = DefaultScreen(dpy);
+  const Window root = RootWindow(dpy, screen);
+  const auto width = static_cast<unsigned>(DisplayWidth(dpy, screen));
+  const auto height = static_cast<unsigned>(DisplayHeight(dpy, screen));
+  // The pixmap lives as long as the test's connection does.
+  const Pixmap white =
+      XCreatePixmap(dpy, root, width, height, static_cast<unsigned>(DefaultDepth(dpy, screen)));
+  GC gc = XCreateGC(dpy, white, 0, nullptr);
+  XSetForeground(dpy, gc, WhitePixel(dpy, screen));
+  XFillRectangle(dpy, white, gc, 0, 0, width, height);
+  XFreeGC(dpy, gc);
+  XSetWindowBackgroundPixmap(dpy, root, white);
+  XClearWindow(dpy, root);
+  for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
+    XChangeProperty(dpy, root, XInternAtom(dpy, name, False), XA_PIXMAP, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&white), 1);
+  XSync(dpy, False);
+}
+
+namespace {
+
+// Which of a window's pixels its shape lets through, row by row.
+struct Shaped {
+  WindowInfo Info;
+  std::vector<bool> Inside;
+  std::vector<std::uint32_t> Pixels;
+
+  bool Covers(int screenX, int screenY) const {
+    const int x = screenX - Info.X, y = screenY - Info.Y;
+    return x >= 0 && y >= 0 && x < Info.Width && y < Info.Height &&
+           Inside[static_cast<std::size_t>(y) * Info.Width + x];
+  }
+  std::uint32_t At(int screenX, int screenY) const {
+    return Pixels[static_cast<std::size_t>(screenY - Info.Y) * Info.Width + screenX - Info.X];
+  }
+};
+
+}  // namespace
+
+std::string ScreenDiffers(const VirtualScreen& screen, Connection& x,
+                          const std::vector<WindowInfo>& topFirst, int margin,
+                          std::chrono::milliseconds limit) {
+  std::vector<Shaped> windows;
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+  for (const WindowInfo& info : topFirst) {
+    Shaped w{info, std::vector<bool>(static_cast<std::size_t>(info.Width) * info.Height), {}};
+    const auto shape = x.Shape(info.Id);
+    if (!shape) return "window " + std::to_string(info.Id) + " is not shaped";
+    for (const Rectangle& r : *shape)
+      for (int y = std::max(r.Y, 0); y < std::min(r.Y + r.Height, info.Height); ++y)
+        for (int xx = std::max(r.X, 0); xx < std::min(r.X + r.Width, info.Width); ++xx)
+          w.Inside[static_cast<std::size_t>(y) * info.Width + xx] = true;
+    windows.push_back(std::move(w));
+    left = std::min(left, info.X - margin);
+    top = std::min(top, info.Y - margin);
+    right = std::max(right, info.X + info.Width + margin);
+    bottom = std::max(bottom, info.Y + info.Height + margin);
+  }
+  x.MovePointer(0, 0);  // the screen shows the pointer too
+  std::string differs = "the windows never held still";
+  const auto until = Clock::now() + limit;
+  do {
+    for (Shaped& w : windows)
+      w.Pixels = x.WindowPixels(w.Info.Id, w.Info.Width, w.Info.Height);
+    int width = 0, height = 0;
+    const auto shown = screen.Screenshot(width, height);
+    bool still = true;
+    for (const Shaped& w : windows)
+      still = still && !w.Pixels.empty() &&
+              w.Pixels == x.WindowPixels(w.Info.Id, w.Info.Width, w.Info.Height);
+    if (!still) {
+      std::this_thread::sleep_for(20ms);
+      continue;
+    }
+    long wrongInside = 0, shadedDesktop = 0;
+    int darkest = 255, firstX = -1, firstY = -1;
+    for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
+      for (int xx = std::max(left, 0); xx < std::min(right, width); ++xx) {
+        const std::uint32_t seen = shown[static_cast<std::size_t>(y) * width + xx];
+        const auto owner = std::find_if(windows.begin(), windows.end(),
+                                        [&](const Shaped& w) { return w.Covers(xx, y); });
+        const std::uint32_t expected = owner == windows.end() ? 0xFFFFFFFFu : owner->At(xx, y);
+        if (seen == expected) continue;
+        if (firstX < 0) firstX = xx, firstY = y;
+        if (owner != windows.end()) {
+          ++wrongInside;
+        } else {
+          ++shadedDesktop;
+          darkest = std::min(
+              darkest,
+              static_cast<int>(std::min({seen >> 16 & 0xFF, seen >> 8 & 0xFF, seen & 0xFF})));
+        }
+      }
+    if (wrongInside == 0 && shadedDesktop == 0) return {};
+    std::ostringstream said;
+    said << shadedDesktop << " pixels of the desktop beside the windows are not white (the "
+         << "darkest channel " << darkest << "), " << wrongInside
+         << " pixels inside their shapes differ from their own; the first at " << firstX << ","
+         << firstY;
+    differs = said.str();
+    std::this_thread::sleep_for(100ms);
+  } while (Clock::now() < until);
+  return differs;
+}
+
+unsigned long ActiveWindow(Connection& x) {
+  const auto active = x.Property(DefaultRootWindow(x.Raw()), "_NET_ACTIVE_WINDOW");
+  return active.empty() ? 0 : active[0];
+}
+
+void Activate(Connection& x, unsigned long window) {
+  Display* dpy = x.Raw();
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;  // from a pager: the manager does as asked
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  XSync(dpy, False);
+}
+
+void PressAltTab(Connection& x) {
+  Display* dpy = x.Raw();
+  const KeyCode alt = XKeysymToKeycode(dpy, XK_Alt_L), tab = XKeysymToKeycode(dpy, XK_Tab);
+  for (auto [key, down] : {std::pair{alt, True}, {tab, True}, {tab, False}, {alt, False}}) {
+    XTestFakeKeyEvent(dpy, key, down, CurrentTime);
+    XSync(dpy, False);
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+bool ClickReaches(Connection& x, unsigned long window, int atX, int atY) {
+  Display* dpy = x.Raw();
+  XSelectInput(dpy, window, ButtonPressMask);
+  XEvent event;
+  while (XCheckWindowEvent(dpy, window, ButtonPressMask, &event)) {
+  }
+  x.Click(atX, atY);
+  return WaitFor([&] { return XCheckWindowEvent(dpy, window, ButtonPressMask, &event) != 0; }, 5s);
+}
+
+PlainWindow::PlainWindow(Connection& connection, const std::string& title, int left, int top,
+                         int width, int height)
+    : X(connection) {
+  Display* dpy = X.Raw();
+  const int screen = DefaultScreen(dpy);
+  Handle =
+      XCreateSimpleWindow(dpy, RootWindow(dpy, screen), left, top, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), 0, 0, WhitePixel(dpy, screen));
+  XStoreName(dpy, Handle, title.c_str());
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize;  // where it is put, there it stays
+  hints.x = left;
+  hints.y = top;
+  hints.width = width;
+  hints.height = height;
+  XSetWMNormalHints(dpy, Handle, &hints);
+  // The Motif hints every window manager here reads: no frame, no title bar.
+  const long noDecorations[5] = {2, 0, 0, 0, 0};
+  const Atom motif = XInternAtom(dpy, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(dpy, Handle, motif, motif, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(noDecorations), 5);
+  // Shaped to its own box: xfwm4 draws shadows under plain windows, not under shaped ones,
+  // and this one's would fall beside the tree.
+  XRectangle box{0, 0, static_cast<unsigned short>(width), static_cast<unsigned short>(height)};
+  XShapeCombineRectangles(dpy, Handle, ShapeBounding, 0, 0, &box, 1, ShapeSet, Unsorted);
+  XMapWindow(dpy, Handle);
+  XSync(dpy, False);
+}
+
+PlainWindow::~PlainWindow() {
+  XDestroyWindow(X.Raw(), Handle);
+  XSync(X.Raw(), False);
+}
+
+}  // namespace Pinorra::X11::Desktops

@@ -1,0 +1,109 @@
+#pragma once
+
+// The desktops of Debian that people run Pinorra on, each on a virtual screen of its own:
+// window managers with their panels, and compositors that draw shadows. Each is started as
+// its programs are in a session, in a home of its own, and waited for until it manages
+// windows or composites the screen.
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "X11Session.h"
+
+namespace Pinorra::X11::Desktops {
+
+// What a program of a desktop is waited for before the next one starts.
+enum class Until {
+  BusListens,      // a D-Bus session bus: its socket is there
+  ManagesWindows,  // a window manager: it names itself on the root window
+  PanelStands,     // a panel: a dock window is among the managed ones
+  Composites,      // a compositor: it holds the screen's compositing selection
+};
+
+struct Step {
+  std::vector<std::string> Command;  // the program and its arguments, found on PATH
+  Until Ready;
+};
+
+struct Desktop {
+  std::string Name;
+  std::vector<Step> Steps;
+  bool ManagesWindows = false;
+  // Files its home holds before it starts, by their path in the home.
+  std::map<std::string, std::string> Files;
+};
+
+inline void PrintTo(const Desktop& desktop, std::ostream* out) {
+  *out << desktop.Name;
+}
+
+// Openbox with tint2, xfwm4 with xfce4-panel, IceWM, picom with shadows (alone, and under
+// Openbox with the README's rule), xcompmgr with client-side shadows.
+const std::vector<Desktop>& All();
+
+class RunningDesktop {
+ public:
+  RunningDesktop(const VirtualScreen& screen, const Desktop& desktop);
+  ~RunningDesktop();
+  RunningDesktop(const RunningDesktop&) = delete;
+  RunningDesktop& operator=(const RunningDesktop&) = delete;
+  // Whether every program came up within its time; the first one that did not is named.
+  bool Started() const { return FailureText.empty(); }
+  const std::string& Failure() const { return FailureText; }
+  // What the desktop's programs said on standard error.
+  std::string Said() const;
+
+ private:
+  bool WaitUntil(Until ready, Connection& x);
+
+  std::string Folder;
+  std::map<std::string, std::string> Environment;
+  std::vector<std::unique_ptr<Process>> Programs;
+  std::vector<std::string> Logs;
+  std::string FailureText;
+};
+
+// The desktop's background, white: as the root window's own and as the pixmap that
+// compositors paint behind the windows.
+void PaintRootWhite(Connection& x);
+
+// Compares the screen around the windows with what it should show: inside each window's
+// shape its own pixels (the first window of the list on top), and elsewhere within margin
+// pixels of their boxes the white desktop, unshaded. Waits up to limit for a moment when
+// the windows hold still around a screenshot; says what differed then, nothing when all
+// agreed.
+std::string ScreenDiffers(const VirtualScreen& screen, Connection& x,
+                          const std::vector<WindowInfo>& topFirst, int margin,
+                          std::chrono::milliseconds limit = std::chrono::seconds(15));
+
+// The window that has the keyboard focus, as the window manager says; 0 when none.
+unsigned long ActiveWindow(Connection& x);
+// Asks the window manager to give the window the focus, as a pager would.
+void Activate(Connection& x, unsigned long window);
+// Alt+Tab, pressed and let go, as a person switching windows does.
+void PressAltTab(Connection& x);
+
+// Whether a click at the point of the screen reaches the window (the root window too,
+// where no window manager holds its clicks), within a few seconds.
+bool ClickReaches(Connection& x, unsigned long window, int atX, int atY);
+
+// A plain white window of the test's own, without a frame: something for the window
+// switcher to go to, and for clicks beside the tree to reach.
+class PlainWindow {
+ public:
+  PlainWindow(Connection& x, const std::string& title, int left, int top, int width, int height);
+  ~PlainWindow();
+  PlainWindow(const PlainWindow&) = delete;
+  PlainWindow& operator=(const PlainWindow&) = delete;
+  unsigned long Id() const { return Handle; }
+
+ private:
+  Connection& X;
+  unsigned long Handle = 0;
+};
+
+}  // namespace Pinorra::X11::Desktops
