@@ -1,8 +1,6 @@
 #include "HeadlessKWin.h"
 
 #include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -174,16 +172,18 @@ print('TAG done');
   std::ofstream(script) << text;
   QDBusConnection bus =
       QDBusConnection::connectToBus(QString::fromStdString(BusAddress), "pinorra-kwin");
-  QDBusInterface scripting("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", bus);
-  scripting.call("loadScript", QString::fromStdString(script), QString::fromStdString(tag));
-  scripting.call("start");
+  const auto scripting = [&](const char* method, const QVariantList& arguments) {
+    CallOn(bus, "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", method, arguments);
+  };
+  scripting("loadScript", {QString::fromStdString(script), QString::fromStdString(tag)});
+  scripting("start", {});
   const std::string done = "js: " + tag + " done";
   const auto until = std::chrono::steady_clock::now() + 20s;
   while (Said().find(done) == std::string::npos) {
     if (std::chrono::steady_clock::now() > until) return std::nullopt;
     std::this_thread::sleep_for(100ms);
   }
-  scripting.call("unloadScript", QString::fromStdString(tag));
+  scripting("unloadScript", {QString::fromStdString(tag)});
   std::vector<std::string> titles;
   std::istringstream said(Said());
   const std::string listed = "js: " + tag + " listed ";

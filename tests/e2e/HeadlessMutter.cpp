@@ -8,12 +8,12 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
-#include <QDBusReply>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QObject>
 #include <filesystem>
 #include <iostream>
-#include <regex>
 #include <thread>
 
 namespace Pinorra::Wayland {
@@ -26,7 +26,6 @@ namespace {
 const QString ScreenCast = "org.gnome.Mutter.ScreenCast";
 const QString RemoteDesktop = "org.gnome.Mutter.RemoteDesktop";
 constexpr int LeftButton = 0x110;  // BTN_LEFT of the kernel's input codes
-constexpr unsigned EscapeKeysym = 0xff1b;
 
 // Catches the stream's node number, which mutter hands out as a signal only.
 class StreamWatch : public QObject {
@@ -50,23 +49,23 @@ struct HeadlessMutter::Remote {
   // once it is there, else 0.
   unsigned Begin() {
     if (!WaitForService(ScreenCast) || !WaitForService(RemoteDesktop)) return 0;
-    QDBusInterface remote(RemoteDesktop, "/org/gnome/Mutter/RemoteDesktop", RemoteDesktop, Bus);
-    const QDBusReply<QDBusObjectPath> session = remote.call("CreateSession");
-    if (!session.isValid()) return 0;
-    Session = session.value().path();
-    QDBusInterface properties(RemoteDesktop, Session, "org.freedesktop.DBus.Properties", Bus);
-    const QDBusReply<QDBusVariant> id =
-        properties.call("Get", RemoteDesktop + ".Session", "SessionId");
-    QDBusInterface cast(ScreenCast, "/org/gnome/Mutter/ScreenCast", ScreenCast, Bus);
-    const QDBusReply<QDBusObjectPath> castSession = cast.call(
-        "CreateSession", QVariantMap{{"remote-desktop-session-id", id.value().variant()}});
-    if (!castSession.isValid()) return 0;
-    QDBusInterface castOf(ScreenCast, castSession.value().path(), ScreenCast + ".Session", Bus);
+    Session = Path(CallOn(Bus, RemoteDesktop, "/org/gnome/Mutter/RemoteDesktop", RemoteDesktop,
+                          "CreateSession"));
+    if (Session.isEmpty()) return 0;
+    const QVariant id = CallOn(Bus, RemoteDesktop, Session, "org.freedesktop.DBus.Properties",
+                               "Get", {RemoteDesktop + ".Session", "SessionId"})
+                            .arguments()
+                            .value(0)
+                            .value<QDBusVariant>()
+                            .variant();
+    const QString cast =
+        Path(CallOn(Bus, ScreenCast, "/org/gnome/Mutter/ScreenCast", ScreenCast, "CreateSession",
+                    {QVariantMap{{"remote-desktop-session-id", id}}}));
+    if (cast.isEmpty()) return 0;
     // The pointer stays out of the picture: a shot shows what the compositor drew.
-    const QDBusReply<QDBusObjectPath> stream =
-        castOf.call("RecordMonitor", "Meta-0", QVariantMap{{"cursor-mode", 0u}});
-    if (!stream.isValid()) return 0;
-    Stream = stream.value().path();
+    Stream = Path(CallOn(Bus, ScreenCast, cast, ScreenCast + ".Session", "RecordMonitor",
+                         {"Meta-0", QVariantMap{{"cursor-mode", 0u}}}));
+    if (Stream.isEmpty()) return 0;
     Bus.connect(ScreenCast, Stream, ScreenCast + ".Stream", "PipeWireStreamAdded", &Watch,
                 SLOT(Added(uint)));
     Call("Start");
@@ -74,6 +73,28 @@ struct HeadlessMutter::Remote {
     while (!Watch.Node && std::chrono::steady_clock::now() < until)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return Watch.Node;
+  }
+
+  // Asks the shell to leave its overview until it says it has.
+  bool LeaveOverview() {
+    const QString shell = "org.gnome.Shell";
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < until) {
+      CallOn(Bus, shell, "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Set",
+             {shell, "OverviewActive", QVariant::fromValue(QDBusVariant(false))});
+      std::this_thread::sleep_for(500ms);
+      const QDBusMessage active =
+          CallOn(Bus, shell, "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Get",
+                 {shell, "OverviewActive"});
+      if (active.type() == QDBusMessage::ReplyMessage &&
+          !active.arguments().value(0).value<QDBusVariant>().variant().toBool())
+        return true;
+    }
+    return false;
+  }
+
+  static QString Path(const QDBusMessage& reply) {
+    return reply.arguments().value(0).value<QDBusObjectPath>().path();
   }
 
   bool WaitForService(const QString& name) {
@@ -86,8 +107,8 @@ struct HeadlessMutter::Remote {
   }
 
   void Call(const char* method, const QVariantList& arguments = {}) {
-    QDBusInterface session(RemoteDesktop, Session, RemoteDesktop + ".Session", Bus);
-    const QDBusMessage reply = session.callWithArgumentList(QDBus::Block, method, arguments);
+    const QDBusMessage reply =
+        CallOn(Bus, RemoteDesktop, Session, RemoteDesktop + ".Session", method, arguments);
     if (reply.type() == QDBusMessage::ErrorMessage)
       std::cerr << "mutter refused " << method << ": " << reply.errorMessage().toStdString()
                 << '\n';
@@ -134,16 +155,8 @@ std::string HeadlessMutter::Begin() {
                      own);
   LogFile = Runtime + "/" + compositor + ".log";
   // It names its XWayland display on its standard error, and writes the cookie file.
-  const std::regex announced("Using public X11 display (:[0-9]+)");
-  const auto until = std::chrono::steady_clock::now() + 60s;
-  std::smatch found;
-  std::string said;
-  while (!std::regex_search(said = Said(), found, announced)) {
-    if (std::chrono::steady_clock::now() > until || !Compositor->Running())
-      return compositor + " did not come up:\n" + said;
-    std::this_thread::sleep_for(100ms);
-  }
-  XDisplay = found[1];
+  XDisplay = AwaitSaid("Using public X11 display (:[0-9]+)", *Compositor);
+  if (XDisplay.empty()) return compositor + " did not come up:\n" + Said();
   for (const auto& entry : fs::directory_iterator(Runtime))
     if (entry.path().filename().string().rfind(".mutter-Xwaylandauth.", 0) == 0)
       XAuthority = entry.path();
@@ -166,7 +179,7 @@ std::string HeadlessMutter::Begin() {
   return "the tests were built without libpipewire-0.3-dev, which reads mutter's screen";
 #endif
   // The shell starts in its overview; the desktop lies behind it.
-  if (shell == Shell::Gnome) PressKey(EscapeKeysym);
+  if (shell == Shell::Gnome && !Screen->LeaveOverview()) return "gnome-shell stays in its overview";
 
   Environment = {{"XDG_RUNTIME_DIR", Runtime},
                  {"WAYLAND_DISPLAY", "wayland-pinorra"},
@@ -202,11 +215,6 @@ void HeadlessMutter::Click(int x, int y) {
   Screen->Call("NotifyPointerButton", {LeftButton, false});
 }
 
-void HeadlessMutter::PressKey(unsigned keysym) {
-  Screen->Call("NotifyKeyboardKeysym", {keysym, true});
-  Screen->Call("NotifyKeyboardKeysym", {keysym, false});
-}
-
 std::optional<std::vector<std::string>> HeadlessMutter::ListedWindows() {
   if (Kind != Shell::Gnome || !Screen) return std::nullopt;
   // The shell shows its window list to the desktop portal only; on this private bus the
@@ -214,12 +222,12 @@ std::optional<std::vector<std::string>> HeadlessMutter::ListedWindows() {
   if (!Screen->PortalNameTaken)
     Screen->PortalNameTaken =
         Screen->Bus.registerService("org.freedesktop.impl.portal.desktop.gnome");
-  QDBusInterface introspect("org.gnome.Shell.Introspect", "/org/gnome/Shell/Introspect",
-                            "org.gnome.Shell.Introspect", Screen->Bus);
   // The shell learns of the name's new owner a moment later.
   QDBusMessage reply;
   const auto until = std::chrono::steady_clock::now() + 20s;
-  while ((reply = introspect.call("GetWindows")).type() != QDBusMessage::ReplyMessage) {
+  while ((reply = CallOn(Screen->Bus, "org.gnome.Shell.Introspect", "/org/gnome/Shell/Introspect",
+                         "org.gnome.Shell.Introspect", "GetWindows"))
+             .type() != QDBusMessage::ReplyMessage) {
     if (std::chrono::steady_clock::now() > until) return std::nullopt;
     std::this_thread::sleep_for(200ms);
   }

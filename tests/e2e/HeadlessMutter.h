@@ -28,7 +28,6 @@ class HeadlessMutter : public Desktop {
   struct Remote;  // the D-Bus side
   // Brings the compositor up; why it could not, else "".
   std::string Begin();
-  void PressKey(unsigned keysym);
 
   Shell Kind;
   std::unique_ptr<X11::Process> Compositor;

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <thread>
 #include <vector>
 
@@ -32,16 +31,8 @@ std::string HeadlessWeston::Begin(int scale, X x) {
       {"XDG_RUNTIME_DIR", Runtime}, {"WAYLAND_DISPLAY", "wayland-pinorra"}, {"DISPLAY", ""}};
   if (x == X::None) return "";
   // Weston names its XWayland display in its log, and starts it when a client comes.
-  const std::regex announced("xserver listening on display (:[0-9]+)");
-  std::smatch found;
-  std::string said;
-  const auto until = std::chrono::steady_clock::now() + 60s;
-  while (!std::regex_search(said = Said(), found, announced)) {
-    if (std::chrono::steady_clock::now() > until || !Compositor->Running())
-      return "weston did not start XWayland:\n" + said;
-    std::this_thread::sleep_for(100ms);
-  }
-  XDisplay = found[1];
+  XDisplay = AwaitSaid("xserver listening on display (:[0-9]+)", *Compositor);
+  if (XDisplay.empty()) return "weston did not start XWayland:\n" + Said();
   Environment["DISPLAY"] = XDisplay;
   return "";
 }

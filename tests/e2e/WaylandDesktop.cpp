@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -70,6 +71,18 @@ std::string Desktop::Said() const {
   return ReadText(LogFile);
 }
 
+std::string Desktop::AwaitSaid(const std::string& pattern, X11::Process& compositor) {
+  const std::regex wanted(pattern);
+  const auto until = std::chrono::steady_clock::now() + 60s;
+  std::smatch found;
+  std::string said;
+  while (!std::regex_search(said = Said(), found, wanted)) {
+    if (std::chrono::steady_clock::now() > until || !compositor.Running()) return "";
+    std::this_thread::sleep_for(100ms);
+  }
+  return found[1];
+}
+
 QImage Desktop::ShotWhen(const std::function<bool(const QImage&)>& shown,
                          std::chrono::seconds limit) {
   const auto until = std::chrono::steady_clock::now() + limit;
@@ -79,6 +92,14 @@ QImage Desktop::ShotWhen(const std::function<bool(const QImage&)>& shown,
     shot = Screenshot();
   }
   return shot;
+}
+
+QDBusMessage CallOn(const QDBusConnection& bus, const QString& service, const QString& path,
+                    const QString& interface, const QString& method,
+                    const QVariantList& arguments) {
+  QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
+  call.setArguments(arguments);
+  return bus.call(call, QDBus::Block, 30000);
 }
 
 bool Installed(const std::string& program) {

@@ -4,6 +4,8 @@
 // in a runtime folder of its own, what a program started on it gets from its session, its
 // screen read back, and where the compositor allows, clicks and the windows it lists.
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QImage>
 #include <chrono>
 #include <functional>
@@ -56,6 +58,9 @@ class Desktop {
   // A private message bus whose socket is RUNTIME/name; its address, empty if it did not
   // come up.
   std::string StartBus(const std::string& name);
+  // Waits until the compositor's standard error holds a line the pattern finds; what its
+  // first group caught, or "" once the compositor ended or a minute went by.
+  std::string AwaitSaid(const std::string& pattern, X11::Process& compositor);
   // Makes Qt's application object, which D-Bus signals need, once for the whole test.
   static void NeedQtEvents();
 
@@ -63,6 +68,11 @@ class Desktop {
   std::vector<std::unique_ptr<X11::Process>> Helpers;  // buses, media server: gone last
 };
 
+// One D-Bus call, blocking, without asking the service to describe itself first; the
+// reply, or the error.
+QDBusMessage CallOn(const QDBusConnection& bus, const QString& service, const QString& path,
+                    const QString& interface, const QString& method,
+                    const QVariantList& arguments = {});
 // Whether a program is installed: an absolute path, or a name on PATH.
 bool Installed(const std::string& program);
 // The file's text, "" when there is none.

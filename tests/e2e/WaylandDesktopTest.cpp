@@ -152,14 +152,27 @@ class OnADesktop : public ::testing::TestWithParam<DesktopCase> {
                   << Wayland::ReadText(entry.path()) << '\n';
   }
   // Keeps a shot that failed a check where a person can look at it.
-  void KeepIfFailed(const QImage& shot, const char* what) {
-    if (!HasFailure()) return;
+  void Keep(const QImage& shot, const char* what) {
     const std::string path = "/tmp/pinorra-" + std::string(GetParam().Name) + "-" + what + ".png";
     if (shot.save(QString::fromStdString(path)))
       std::cerr << "the screen " << what << ": " << path << '\n';
   }
   std::unique_ptr<Desktop> Shown;
 };
+
+// The process's X windows as the X server and the window manager see them, for a failure.
+std::string Describe(X11::Connection& x, pid_t pid) {
+  std::ostringstream said;
+  for (const X11::WindowInfo& w : x.WindowsOf(pid)) {
+    const auto wmState = x.Property(w.Id, "WM_STATE");
+    said << "\n  '" << w.Title << "' " << w.Width << "x" << w.Height << "+" << w.X << "+" << w.Y
+         << (w.Viewable ? " viewable" : " not viewable") << ", WM_STATE "
+         << (wmState.empty() ? std::string("none") : std::to_string(wmState[0])) << ", states:";
+    for (const std::string& state : x.NetWmState(w.Id))
+      said << " " << state;
+  }
+  return said.str();
+}
 
 // The presses the backdrop took so far.
 long PressesOn(const Desktop& desktop) {
@@ -220,11 +233,18 @@ TEST_P(OnADesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
                     middle, First))
       << "the backdrop did not come up";
 
+  // Xlib finds XWayland's cookie file through the environment.
+  if (!desktop->XAuthority.empty()) setenv("XAUTHORITY", desktop->XAuthority.c_str(), 1);
+  X11::Connection x(desktop->XDisplay);
   X11::Process program(X11::Scenario::BinDir() + "/Pinorra", desktop->Environment,
                        desktop->Runtime + "/pinorra.log");
   const QImage up = desktop->ShotWhen([&](const QImage& s) {
     return !s.isNull() && LookAt(s, shape).TreeShown >= long(shape.size()) * 99 / 100;
   });
+  const bool treeUp = LookAt(up, shape).TreeShown >= long(shape.size()) * 99 / 100;
+  if (!treeUp) Keep(up, "without-the-tree");
+  ASSERT_TRUE(treeUp) << "the tree did not come up; the program's X windows: "
+                      << Describe(x, program.Pid());
   const QPoint origin = LookAt(up, shape).Origin;
   const QPoint beside = origin + QPoint(20, 20);  // in the window's box, not on the tree
   const QPoint bauble = origin + QPoint(X11::Scenario::BaubleX, X11::Scenario::BaubleY);
@@ -251,12 +271,9 @@ TEST_P(OnADesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
   EXPECT_EQ(look.Other, 0);
   if (c.Centred)
     EXPECT_EQ(look.Origin, QPoint((1280 - WindowWidth) / 2, (1024 - WindowHeight) / 2));
-  KeepIfFailed(shot, "with-the-tree");
+  if (HasFailure()) Keep(shot, "with-the-tree");
 
   // The program's own choice of platform, seen from XWayland: its windows there, or none.
-  // Xlib finds XWayland's cookie file through the environment.
-  if (!desktop->XAuthority.empty()) setenv("XAUTHORITY", desktop->XAuthority.c_str(), 1);
-  X11::Connection x(desktop->XDisplay);
   const auto before = x.ViewableWindowsOf(program.Pid());
   EXPECT_EQ(before.size(), c.ThroughX ? 1u : 0u)
       << (c.ThroughX ? "not through XWayland" : "not natively");
