@@ -8,6 +8,7 @@
 #include "X11NoShadow.h"
 #include "X11Window.h"
 #include "X11WindowState.h"
+#include "X11Withdrawal.h"
 
 namespace Pinorra {
 
@@ -74,6 +75,7 @@ class QtWindow : public Window {
       AskForNoShadow(*Widget);
       CentreOnScreen();
     }
+    if (mapping) WithdrawIfStillMapped(*Widget);
     if (mapping) SkipTaskbarBeforeMap(*Widget);
     Widget->setVisible(visible);
     if (mapping) SkipTaskbarOnceMapped(*Widget);
