@@ -115,6 +115,10 @@ std::string HeadlessKWin::Begin() {
                  {"XDG_SESSION_TYPE", "wayland"},
                  {"XDG_CURRENT_DESKTOP", "KDE"},
                  {"QT_QPA_PLATFORM", ""}};
+  // spectacle, a Qt 5 program, reads the screen through Qt 5's Wayland platform.
+  if (Screenshot().isNull())
+    return "spectacle cannot read KWin's screen (is qtwayland5 installed?):\n" +
+           ReadText(Runtime + "/spectacle.log");
   return "";
 }
 

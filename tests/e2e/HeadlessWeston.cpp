@@ -16,6 +16,9 @@ HeadlessWeston::HeadlessWeston(int scale, X x) : Desktop("weston") {
 }
 
 std::string HeadlessWeston::Begin(int scale, X x) {
+  for (const char* program : {"/usr/bin/weston", "weston-screenshooter"})
+    if (!Installed(program))
+      return std::string(program) + " is not installed (scripts/deps.sh installs weston)";
   std::vector<std::string> arguments = {"--backend=headless-backend.so",
                                         "--use-pixman",
                                         "--socket=wayland-pinorra",

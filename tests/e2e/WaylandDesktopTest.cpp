@@ -142,7 +142,7 @@ void PrintTo(const DesktopCase& c, std::ostream* out) {
   *out << c.Name;
 }
 
-class OnADesktop : public ::testing::TestWithParam<DesktopCase> {
+class OnAWaylandDesktop : public ::testing::TestWithParam<DesktopCase> {
  protected:
   void TearDown() override {
     if (!HasFailure() || !Shown) return;
@@ -216,7 +216,7 @@ void ExpectUnlisted(Desktop& desktop, bool withControl) {
     EXPECT_EQ(title.find("Pinorra"), std::string::npos) << "listed: " << all;
 }
 
-TEST_P(OnADesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
+TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
   const DesktopCase& c = GetParam();
   Shown = c.Make();
   Desktop* desktop = Shown.get();
@@ -307,7 +307,7 @@ TEST_P(OnADesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Headless, OnADesktop,
+    Wayland, OnAWaylandDesktop,
     ::testing::Values(DesktopCase{"Weston",
                                   [] {
                                     return std::make_unique<Wayland::HeadlessWeston>(
