@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config          # the toolchain
   qt6-base-dev libxcb1-dev libxcb-shape0-dev # Qt 6 Widgets, the X connection and its shapes
+  qt6-base-private-dev libwayland-dev       # on KWin: the window's Wayland surface, and
+  plasma-wayland-protocols                  #   KDE's protocol to place it off the task lists
   libgtest-dev                              # the tests
   xvfb libx11-dev libxext-dev libxtst-dev   # end-to-end tests and the headless run
   xrestop                                   # the soak test counts the X resources held
@@ -16,7 +18,6 @@ PACKAGES=(
   xwayland                                  # the Wayland desktops' X server
   mutter gnome-shell pipewire wireplumber libpipewire-0.3-dev # GNOME headless, its screen cast
   kwin-wayland kde-spectacle qtwayland5     # KDE's compositor headless, its screenshots
-  libwayland-dev plasma-wayland-protocols   # clicks through KWin's fake input
   fonts-liberation                          # a metric-compatible stand-in for Arial
   desktop-file-utils appstream dpkg-dev     # checking the install and building the package
 )

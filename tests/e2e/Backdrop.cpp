@@ -3,10 +3,6 @@
 // colour on SIGUSR1. A test thus sees whether clicks beside the tree reach it, and whether
 // the compositor shows what lies behind the tree afresh once that changed.
 //   pinorra_backdrop FIRST SECOND   (colours as #rrggbb)
-// On X it is the desktop's own window, which stays beneath every other and never rises when
-// clicked, and a small ordinary window titled "Listed" stands in its top left corner: what a
-// task list must show.
-#include <xcb/xcb.h>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,8 +11,6 @@
 #include <QWidget>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -28,9 +22,9 @@ void OnSignal(int) {
 
 class Backdrop : public QWidget {
  public:
-  Backdrop(QColor colour, const char* title) : Colour(colour) {
+  explicit Backdrop(QColor colour) : Colour(colour) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setWindowTitle(title);
+    setWindowTitle("Backdrop");
   }
   void SetColour(QColor colour) {
     Colour = colour;
@@ -48,22 +42,6 @@ class Backdrop : public QWidget {
   QColor Colour;
 };
 
-// Makes the window a desktop window before it is first mapped.
-void MarkAsDesktop(QWidget& window) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11->connection();
-  auto atom = [c](const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
-  };
-  const xcb_atom_t desktop = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
-                      atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &desktop);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,8 +50,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: pinorra_backdrop FIRST SECOND\n");
     return 2;
   }
-  std::setvbuf(stderr, nullptr, _IONBF, 0);
-  Backdrop backdrop(QColor(argv[1]), "Backdrop");
+  Backdrop backdrop{QColor(argv[1])};
   const QColor second(argv[2]);
   std::signal(SIGUSR1, OnSignal);
   // The signal only sets a flag; the event loop looks at it.
@@ -82,16 +59,7 @@ int main(int argc, char** argv) {
     if (Changed) backdrop.SetColour(second);
   });
   poll.start(50);
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  backdrop.setGeometry(screen);
-  Backdrop listed(Qt::gray, "Listed");
-  const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
-  if (onX) {
-    backdrop.winId();
-    MarkAsDesktop(backdrop);
-    listed.setGeometry(screen.x(), screen.y() + 40, 100, 100);
-    listed.show();
-  }
+  backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
   backdrop.show();
   return QApplication::exec();
 }

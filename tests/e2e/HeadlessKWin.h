@@ -19,8 +19,9 @@ class HeadlessKWin : public Desktop {
   bool CanClick() const override;
   void MovePointer(int x, int y) override;
   void Click(int x, int y) override;
-  // What Plasma's task manager and its pager list: every ordinary window or dialog that
-  // does not ask to be left off both.
+  // What Plasma's task manager and KWin's window switcher list: every ordinary window or
+  // dialog that does not ask to be left off both. (A Wayland window has no way to ask to be
+  // left off the pager.)
   std::optional<std::vector<std::string>> ListedWindows() override;
 
  private:

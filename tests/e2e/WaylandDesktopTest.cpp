@@ -30,6 +30,7 @@ using namespace std::chrono_literals;
 using Wayland::Desktop;
 
 constexpr int WindowWidth = 516, WindowHeight = 607;  // the tree's window at 96 dpi
+constexpr int AboutWidth = 133, AboutHeight = 84;     // and the About window's
 constexpr int Margin = 40;               // around the window, where a shadow would fall
 const QRgb First = qRgb(200, 60, 160);   // the backdrop before the tree is up
 const QRgb Second = qRgb(40, 160, 220);  // and after
@@ -133,9 +134,11 @@ Look LookAt(const QImage& shot, const std::set<std::pair<int, int>>& shape) {
 struct DesktopCase {
   const char* Name;
   std::function<std::unique_ptr<Desktop>()> Make;
-  bool ThroughX;     // the program's choice there: XWayland, or else Wayland itself
-  bool Centred;      // where the compositor lets a window place itself
-  bool BackdropOnX;  // the backdrop as the desktop's own window, through XWayland
+  bool ThroughX;  // the program's choice there: XWayland, or else Wayland itself
+  bool Centred;   // where the compositor lets a window place itself
+  // The backdrop through XWayland: through it, mutter passes the clicks beside the tree to
+  // X windows only.
+  bool BackdropThroughX;
 };
 
 void PrintTo(const DesktopCase& c, std::ostream* out) {
@@ -201,17 +204,16 @@ void ExpectSkipped(X11::Connection& x, const std::vector<X11::WindowInfo>& windo
   }
 }
 
-// The compositor's own task lists, where it shows them to a test: the backdrop's ordinary
-// window is there, none of the program's.
-void ExpectUnlisted(Desktop& desktop, bool withControl) {
+// The compositor's own task lists, where it shows them to a test: the backdrop, an ordinary
+// window, is there, none of the program's.
+void ExpectUnlisted(Desktop& desktop) {
   const auto listed = desktop.ListedWindows();
   if (!listed) return;
   std::string all;
   for (const std::string& title : *listed)
     all += "'" + title + "' ";
-  if (withControl)
-    EXPECT_NE(std::find(listed->begin(), listed->end(), "Listed"), listed->end())
-        << "the list does not show what it should: " << all;
+  EXPECT_NE(std::find(listed->begin(), listed->end(), "Backdrop"), listed->end())
+      << "the list does not show what it should: " << all;
   for (const std::string& title : *listed)
     EXPECT_EQ(title.find("Pinorra"), std::string::npos) << "listed: " << all;
 }
@@ -224,7 +226,7 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
   const auto shape = Testing::PaintedShape(15, WindowWidth, WindowHeight);
 
   auto behind = desktop->Environment;
-  behind["QT_QPA_PLATFORM"] = c.BackdropOnX ? "xcb" : "wayland";
+  behind["QT_QPA_PLATFORM"] = c.BackdropThroughX ? "xcb" : "wayland";
   X11::Process backdrop(X11::Scenario::BinDir() + "/tests/pinorra_backdrop", behind,
                         desktop->Runtime + "/backdrop.log",
                         {QColor(First).name().toStdString(), QColor(Second).name().toStdString()});
@@ -278,28 +280,39 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
   EXPECT_EQ(before.size(), c.ThroughX ? 1u : 0u)
       << (c.ThroughX ? "not through XWayland" : "not natively");
   ExpectSkipped(x, before);
-  ExpectUnlisted(*desktop, c.BackdropOnX);
+  ExpectUnlisted(*desktop);
 
-  if (desktop->CanClick()) {
-    // A click beside the tree reaches the backdrop and opens nothing; one on a bauble opens
-    // the About window and reaches nothing behind it.
+  if (!desktop->CanClick()) {
+    std::cerr << c.Name << " takes no input from a test here: no clicks are tried\n";
+  } else {
+    // A click on a bauble opens the About window and reaches nothing behind it.
     const long presses = PressesOn(*desktop);
+    desktop->Click(bauble.x(), bauble.y());
+    const QImage about =
+        desktop->ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) > 50; }, 20s);
+    EXPECT_GT(Count(about, IsEndButtonRed), 50) << "a click on a bauble opened no About window";
+    EXPECT_EQ(PressesOn(*desktop), presses) << "the click on the bauble reached the backdrop";
+    if (c.ThroughX) {
+      const auto windows = x.ViewableWindowsOf(program.Pid());
+      EXPECT_EQ(windows.size(), 2u);
+      ExpectSkipped(x, windows);
+    }
+    ExpectUnlisted(*desktop);
+    // Its Close button closes it again; it stands centred, as the tree does.
+    const QPoint aboutAt((1280 - AboutWidth) / 2, (1024 - AboutHeight) / 2);
+    desktop->Click(aboutAt.x() + X11::Scenario::CloseX, aboutAt.y() + X11::Scenario::CloseY);
+    EXPECT_EQ(
+        Count(desktop->ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) == 0; }, 20s),
+              IsEndButtonRed),
+        0)
+        << "the About window did not close";
+    // A click beside the tree, in its window's box, reaches the backdrop and opens nothing.
+    // The backdrop comes to the front then: it goes last.
     desktop->Click(beside.x(), beside.y());
     EXPECT_TRUE(X11::Scenario::WaitFor([&] { return PressesOn(*desktop) == presses + 1; }, 10s))
         << "the click beside the tree did not reach the backdrop";
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(Count(desktop->Screenshot(), IsEndButtonRed), 0) << "an About window opened";
-    desktop->Click(bauble.x(), bauble.y());
-    const QImage about =
-        desktop->ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) > 50; }, 20s);
-    EXPECT_GT(Count(about, IsEndButtonRed), 50) << "a click on a bauble opened no About window";
-    EXPECT_EQ(PressesOn(*desktop), presses + 1) << "the click on the bauble reached the backdrop";
-    if (c.ThroughX) {
-      const auto after = x.ViewableWindowsOf(program.Pid());
-      EXPECT_EQ(after.size(), 2u);
-      ExpectSkipped(x, after);
-    }
-    ExpectUnlisted(*desktop, c.BackdropOnX);
   }
   EXPECT_TRUE(program.Running());
   program.Signal(SIGTERM);
@@ -327,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   true, true, true},
                       DesktopCase{"KWin", [] { return std::make_unique<Wayland::HeadlessKWin>(); },
-                                  true, true, true}),
+                                  false, true, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

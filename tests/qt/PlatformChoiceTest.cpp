@@ -26,18 +26,24 @@ TEST_P(PlatformChoice, FollowsTheDesktop) {
   EXPECT_EQ(ChoosePlatform(GetParam().Session), GetParam().Chosen);
 }
 
-// Fields: asked platform, X, Wayland, compositor, desktop.
+// Fields: asked platform, X, Wayland, compositor, desktop, the Plasma shell built in.
 INSTANTIATE_TEST_SUITE_P(
     Sessions, PlatformChoice,
     ::testing::Values(
         ChoiceCase{"XAlone", {"", true, false, "", ""}, "xcb"},
         ChoiceCase{"NothingToReach", {"", false, false, "", ""}, ""},
-        ChoiceCase{"GnomeTakesXWayland", {"", true, true, "gnome-shell", "GNOME"}, "xcb"},
-        ChoiceCase{"KdeTakesXWayland", {"", true, true, "kwin_wayland", "KDE"}, "xcb"},
+        ChoiceCase{"GnomeTakesXWayland", {"", true, true, "gnome-shell", "GNOME", true}, "xcb"},
+        ChoiceCase{
+            "KWinNativelyByItsProcess", {"", true, true, "kwin_wayland", "", true}, "wayland;xcb"},
+        ChoiceCase{
+            "KdeNativelyByTheSessionsName", {"", true, true, "", "KDE", true}, "wayland;xcb"},
+        ChoiceCase{"KdeWithoutThePlasmaShellTakesXWayland",
+                   {"", true, true, "kwin_wayland", "KDE", false},
+                   "xcb"},
         ChoiceCase{"AnUnknownCompositorTakesXWayland", {"", true, true, "", ""}, "xcb"},
         ChoiceCase{"WithoutXWaylandQtChooses", {"", false, true, "gnome-shell", "GNOME"}, ""},
-        ChoiceCase{"WestonByItsProcess", {"", true, true, "weston", ""}, "wayland"},
-        ChoiceCase{"WestonByTheSessionsName", {"", true, true, "", "ubuntu:Weston"}, "wayland"},
+        ChoiceCase{"WestonByItsProcess", {"", true, true, "weston", ""}, "wayland;xcb"},
+        ChoiceCase{"WestonByTheSessionsName", {"", true, true, "", "ubuntu:Weston"}, "wayland;xcb"},
         ChoiceCase{"WestonWithoutXWayland", {"", false, true, "weston", ""}, "wayland"},
         ChoiceCase{"AWestonSessionWithoutWaylandIsX", {"", true, false, "", "weston"}, "xcb"},
         ChoiceCase{"TheUsersChoiceStands", {"xcb", true, true, "weston", ""}, ""},

@@ -11,7 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
+
+#include "PlasmaSurface.h"
 
 namespace Pinorra {
 
@@ -28,16 +31,16 @@ std::string Environment(const char* name) {
   return value ? value : "";
 }
 
-// Weston's X window manager ignores an X window's shape and puts a frame's shadow under
-// every window that asks for no frame: through XWayland the tree stands in a box. Natively
-// the window is see-through around the tree, and the tree's shape is its input region.
-// Weston places a window where it likes either way.
-bool IsWeston(const SessionFacts& session) {
-  if (Lower(session.Compositor) == "weston") return true;
-  std::stringstream names(Lower(session.Desktop));
-  std::string name;
-  while (std::getline(names, name, ':'))
-    if (name == "weston") return true;
+// Whether the session's compositor, or else its desktop, goes by one of these names.
+bool Is(const SessionFacts& session, std::initializer_list<const char*> names) {
+  const std::string compositor = Lower(session.Compositor);
+  for (const char* name : names)
+    if (compositor == name) return true;
+  std::stringstream desktops(Lower(session.Desktop));
+  std::string desktop;
+  while (std::getline(desktops, desktop, ':'))
+    for (const char* name : names)
+      if (desktop == name) return true;
   return false;
 }
 
@@ -45,10 +48,20 @@ bool IsWeston(const SessionFacts& session) {
 
 std::string ChoosePlatform(const SessionFacts& session) {
   if (!session.AskedPlatform.empty()) return "";
-  if (session.HasWayland && IsWeston(session)) return "wayland";
-  // Elsewhere X: mutter and KWin cut an X window to its shape, leave it where it placed
-  // itself and keep it off their task lists when it asks, none of which a Wayland window
-  // can ask for.
+  // Where Qt's Wayland platform is not installed, Qt falls back on X.
+  const std::string wayland = session.HasX ? "wayland;xcb" : "wayland";
+  // Weston's X window manager ignores an X window's shape and puts a frame's shadow under
+  // every window that asks for no frame: through XWayland the tree stands in a box.
+  // Natively it is see-through, and its shape takes the clicks. Weston places a window
+  // where it likes either way.
+  if (session.HasWayland && Is(session, {"weston"})) return wayland;
+  // On KWin a Wayland window asks through the Plasma shell to stand centred and off the
+  // task lists, and clicks beside its shape reach every window behind it; through
+  // XWayland only X windows get them.
+  if (session.HasWayland && session.PlasmaSurfaces && Is(session, {"kwin_wayland", "kde"}))
+    return wayland;
+  // Elsewhere X: mutter cuts an X window to its shape, leaves it where it placed itself and
+  // keeps it off the shell's lists when it asks, none of which a Wayland window can ask.
   if (session.HasX) return "xcb";
   return "";
 }
@@ -82,6 +95,7 @@ SessionFacts ReadSessionFacts() {
   session.HasX = !Environment("DISPLAY").empty();
   const std::string wayland = Environment("WAYLAND_DISPLAY");
   session.HasWayland = !wayland.empty();
+  session.PlasmaSurfaces = PlasmaSurfacesBuiltIn();
   session.Desktop = Environment("XDG_CURRENT_DESKTOP");
   if (session.Desktop.empty()) session.Desktop = Environment("XDG_SESSION_DESKTOP");
   // Only a session whose choice can hang on it asks the compositor who it is.

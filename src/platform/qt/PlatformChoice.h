@@ -8,11 +8,12 @@ namespace Pinorra {
 
 // What the session says of the desktop the program starts on.
 struct SessionFacts {
-  std::string AskedPlatform;  // QT_QPA_PLATFORM: the user's own choice, which always wins
-  bool HasX = false;          // DISPLAY: an X server, XWayland on a Wayland desktop
-  bool HasWayland = false;    // WAYLAND_DISPLAY: a Wayland compositor
-  std::string Compositor;     // the compositor's program name, where it can be told
-  std::string Desktop;        // XDG_CURRENT_DESKTOP, or else XDG_SESSION_DESKTOP
+  std::string AskedPlatform;    // QT_QPA_PLATFORM: the user's own choice, which always wins
+  bool HasX = false;            // DISPLAY: an X server, XWayland on a Wayland desktop
+  bool HasWayland = false;      // WAYLAND_DISPLAY: a Wayland compositor
+  std::string Compositor;       // the compositor's program name, where it can be told
+  std::string Desktop;          // XDG_CURRENT_DESKTOP, or else XDG_SESSION_DESKTOP
+  bool PlasmaSurfaces = false;  // the build speaks KDE's Plasma shell protocol
 };
 
 // The platform to ask Qt for; empty leaves the choice to Qt.

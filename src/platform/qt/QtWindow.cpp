@@ -3,6 +3,7 @@
 #include <QRegion>
 #include <QScreen>
 
+#include "PlasmaSurface.h"
 #include "QtInternal.h"
 #include "X11Compositor.h"
 #include "X11NoShadow.h"
@@ -79,6 +80,7 @@ class QtWindow : public Window {
     if (mapping) SkipTaskbarBeforeMap(*Widget);
     Widget->setVisible(visible);
     if (mapping) SkipTaskbarOnceMapped(*Widget);
+    if (mapping && Sys.OnWayland()) PlaceOffTaskLists(*Widget, Placed);
     Sys.Flush();
   }
   bool Visible() const override { return Widget->isVisible(); }
@@ -91,8 +93,9 @@ class QtWindow : public Window {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->geometry();
-    Widget->move(area.x() + (area.width() - PixelWidth()) / 2,
-                 area.y() + (area.height() - PixelHeight()) / 2);
+    Placed = QPoint(area.x() + (area.width() - PixelWidth()) / 2,
+                    area.y() + (area.height() - PixelHeight()) / 2);
+    Widget->move(Placed);
   }
   void SetShape(std::optional<Region> shape) override {
     CurrentShape = std::move(shape);
@@ -141,6 +144,7 @@ class QtWindow : public Window {
   QtPlatform& Sys;
   FormWidget* Widget;
   bool EverShown = false;
+  QPoint Placed;  // where it was put: a shown Wayland window forgets its own place
 };
 
 }  // namespace
