@@ -25,29 +25,39 @@ namespace {
 constexpr uint32_t WantedVersion = 5;
 
 // The compositor's Plasma shell, bound once on a queue of the program's own, so that Qt's
-// dispatching of its own queue never sees it; none off KWin.
+// dispatching of its own queue never sees it; none off KWin. It lives to the program's end.
+struct PlasmaShell {
+  wl_event_queue* Queue = nullptr;
+  org_kde_plasma_shell* Shell = nullptr;
+};
+
+PlasmaShell Bind(wl_display* display) {
+  PlasmaShell bound{wl_display_create_queue(display), nullptr};
+  auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), bound.Queue);
+  wl_registry* registry = wl_display_get_registry(wrapped);
+  static const wl_registry_listener listener = {
+      [](void* data, wl_registry* r, uint32_t name, const char* interface, uint32_t version) {
+        if (std::strcmp(interface, org_kde_plasma_shell_interface.name) != 0) return;
+        static_cast<PlasmaShell*>(data)->Shell =
+            static_cast<org_kde_plasma_shell*>(wl_registry_bind(
+                r, name, &org_kde_plasma_shell_interface, std::min(version, WantedVersion)));
+      },
+      [](void*, wl_registry*, uint32_t) {}};
+  wl_registry_add_listener(registry, &listener, &bound);
+  wl_display_roundtrip_queue(display, bound.Queue);
+  wl_registry_destroy(registry);
+  wl_proxy_wrapper_destroy(wrapped);
+  if (!bound.Shell) {
+    wl_event_queue_destroy(bound.Queue);
+    bound.Queue = nullptr;
+  }
+  return bound;
+}
+
 org_kde_plasma_shell* Shell(wl_display* display) {
-  static org_kde_plasma_shell* shell = [display]() -> org_kde_plasma_shell* {
-    wl_event_queue* queue = wl_display_create_queue(display);
-    auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue);
-    wl_registry* registry = wl_display_get_registry(wrapped);
-    org_kde_plasma_shell* found = nullptr;
-    static const wl_registry_listener listener = {
-        [](void* data, wl_registry* r, uint32_t name, const char* interface, uint32_t version) {
-          if (std::strcmp(interface, org_kde_plasma_shell_interface.name) != 0) return;
-          *static_cast<org_kde_plasma_shell**>(data) =
-              static_cast<org_kde_plasma_shell*>(wl_registry_bind(
-                  r, name, &org_kde_plasma_shell_interface, std::min(version, WantedVersion)));
-        },
-        [](void*, wl_registry*, uint32_t) {}};
-    wl_registry_add_listener(registry, &listener, &found);
-    wl_display_roundtrip_queue(display, queue);
-    wl_registry_destroy(registry);
-    wl_proxy_wrapper_destroy(wrapped);
-    return found;
-  }();
-  return shell;
+  static const PlasmaShell shell = Bind(display);
+  return shell.Shell;
 }
 
 // A window's Plasma surface lives as long as its widget, or until the window's next show
