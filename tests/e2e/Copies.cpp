@@ -1,7 +1,5 @@
 #include "Copies.h"
 
-#include <X11/Xlib.h>
-
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -15,6 +13,9 @@
 
 #include "HeadlessWeston.h"
 #include "Scenario.h"
+
+// Xlib after Qt: Xlib defines macros that clash with Qt's names.
+#include <X11/Xlib.h>
 
 namespace Pinorra::X11::Scenario {
 

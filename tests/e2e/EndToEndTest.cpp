@@ -10,11 +10,10 @@
 #include <set>
 #include <thread>
 
+#include "PaintedTree.h"
 #include "Scenario.h"
 #include "X11Session.h"
 #include "shell/WindowShaping.h"
-#include "support/Fixtures.h"
-#include "tree/TreeCommand.h"
 
 namespace Pinorra {
 namespace {
@@ -27,21 +26,6 @@ using X11::WindowInfo;
 using namespace X11::Scenario;
 
 const std::string Bin = BinDir();
-
-// The shape the window must have: the painted tree's pixels that differ from the key.
-std::set<std::pair<int, int>> ExpectedShape(double tpp, int width, int height) {
-  Testing::Program p(tpp, tpp);
-  p.Tree().YieldWhileDrawing = false;
-  p.Main().Command14_Click();
-  Command8_Click(p.Tree());
-  std::set<std::pair<int, int>> pixels;
-  const Surface& canvas = p.Canvas();
-  const Colour key = canvas.GetPixel(0, 0);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      if (canvas.GetPixel(x, y) != key) pixels.insert({x, y});
-  return pixels;
-}
 
 std::set<std::pair<int, int>> Covered(const std::vector<X11::Rectangle>& shape, int width,
                                       int height) {
@@ -75,7 +59,7 @@ TEST_P(TreeOnScreen, ShapedToThePaintedPixelsCentredAndOffTheTaskbar) {
   auto shape = x.Shape(tree.Id);
   ASSERT_TRUE(shape);
   EXPECT_EQ(Covered(*shape, tree.Width, tree.Height),
-            ExpectedShape(GetParam().Tpp, tree.Width, tree.Height));
+            Testing::PaintedShape(GetParam().Tpp, tree.Width, tree.Height));
   auto state = x.NetWmState(tree.Id);
   EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR"), state.end());
   EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_SKIP_PAGER"), state.end());
@@ -104,7 +88,7 @@ TEST(EndToEnd, AtTwiceTheDevicePixelsTheTreeIsScaledSharplyAndStillClickable) {
   auto shape = x.Shape(tree.Id);
   ASSERT_TRUE(shape);
   std::set<std::pair<int, int>> doubled;
-  for (const auto& [px, py] : ExpectedShape(15, 516, 607))
+  for (const auto& [px, py] : Testing::PaintedShape(15, 516, 607))
     for (int i = 0; i < 4; ++i)
       doubled.insert({2 * px + i % 2, 2 * py + i / 2});
   const auto covered = Covered(*shape, tree.Width, tree.Height);

@@ -1,15 +1,13 @@
 #pragma once
 
-// A headless Weston of its own for an end-to-end test, in a runtime folder of its own, and
-// the whole output read back with its screenshooter.
+// A headless Weston of its own with its desktop shell, and the whole output read back with
+// its screenshooter. Its headless backend has no input devices: it takes no clicks, and it
+// keeps no task list.
 
-#include <QImage>
 #include <functional>
-#include <map>
 #include <memory>
-#include <string>
 
-#include "X11Session.h"
+#include "WaylandDesktop.h"
 
 namespace Pinorra::Wayland {
 
@@ -18,24 +16,23 @@ inline bool IsTreeGreen(QRgb p) {
   return qGreen(p) >= 150 && qRed(p) < 120 && qBlue(p) < 120;
 }
 
-class HeadlessWeston {
+class HeadlessWeston : public Wayland::Desktop {
  public:
-  explicit HeadlessWeston(int scale = 1);
-  ~HeadlessWeston();
-  HeadlessWeston(const HeadlessWeston&) = delete;
-  HeadlessWeston& operator=(const HeadlessWeston&) = delete;
+  enum class X { None, XWayland };
+  explicit HeadlessWeston(int scale = 1, X x = X::None);
+  ~HeadlessWeston() override;
   // Waits until the compositor's socket is there.
   bool Started();
   // The whole output, as Weston's screenshooter saves it; a null image when it could not.
-  QImage Screenshot();
+  QImage Screenshot() override;
   // Shoots until shown(shot) holds, within 30 s, then once more a second later, when it
   // stands shaped.
   QImage ShotOnce(const std::function<bool(const QImage&)>& shown);
 
-  std::string Runtime;
-  std::map<std::string, std::string> Environment;
-
  private:
+  // Brings the compositor up; why it could not, else "".
+  std::string Begin(int scale, X x);
+
   std::unique_ptr<X11::Process> Compositor;
 };
 

@@ -50,14 +50,12 @@ void PrintLogOnFailure(const std::string& log) {
   std::cerr << "what the program said:\n" << said.rdbuf() << '\n';
 }
 
-TEST(Wayland, NativelyOnlyTheTreeShowsAndByDefaultItTakesX) {
+TEST(Wayland, AskedForWaylandOnlyTheTreeShows) {
   HeadlessWeston weston;
   ASSERT_TRUE(weston.Started()) << "weston did not start";
-  const std::string runtime = weston.Runtime;
-  const auto session = weston.Environment;
-  auto environment = session;
+  auto environment = weston.Environment;
   environment["QT_QPA_PLATFORM"] = "wayland";
-  const std::string log = runtime + "/pinorra.log";
+  const std::string log = weston.Runtime + "/pinorra.log";
   X11::Process program(X11::Scenario::BinDir() + "/Pinorra", environment, log);
 
   const Counts seen = CountColours(
@@ -69,17 +67,6 @@ TEST(Wayland, NativelyOnlyTheTreeShowsAndByDefaultItTakesX) {
   program.Signal(SIGTERM);
   EXPECT_EQ(program.Wait(5s), 0);
   PrintLogOnFailure(log);
-
-  // With an X server beside the compositor, as XWayland is, and no platform asked for, the
-  // program takes X: its shaped tree comes up there.
-  X11::VirtualScreen screen;
-  X11::Connection x(screen.Name());
-  auto desktop = session;
-  desktop["DISPLAY"] = screen.Name();
-  desktop["XDG_SESSION_TYPE"] = "wayland";
-  desktop["QT_QPA_PLATFORM"] = "";
-  X11::Process second(X11::Scenario::BinDir() + "/Pinorra", desktop);
-  EXPECT_NE(X11::Scenario::WaitForTree(x, second).Id, 0u);
 }
 
 // On an output that Weston scales by two, Qt draws the window at twice the pixels: every

@@ -3,6 +3,7 @@
 #include <QRegion>
 #include <QScreen>
 
+#include "PlasmaSurface.h"
 #include "QtInternal.h"
 #include "ScreenFollower.h"
 #include "X11Compositor.h"
@@ -84,6 +85,7 @@ class QtWindow : public Window {
     if (mapping) SkipTaskbarBeforeMap(*Widget);
     Widget->setVisible(visible);
     if (mapping) SkipTaskbarOnceMapped(*Widget);
+    if (mapping && Sys.OnWayland()) PlaceOffTaskLists(*Widget, Placed);
     Sys.Flush();
   }
   bool Visible() const override { return Widget->isVisible(); }
@@ -96,8 +98,9 @@ class QtWindow : public Window {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->geometry();
-    Widget->move(area.x() + (area.width() - PixelWidth()) / 2,
-                 area.y() + (area.height() - PixelHeight()) / 2);
+    Placed = QPoint(area.x() + (area.width() - PixelWidth()) / 2,
+                    area.y() + (area.height() - PixelHeight()) / 2);
+    Widget->move(Placed);
   }
   void SetShape(std::optional<Region> shape) override {
     CurrentShape = std::move(shape);
@@ -147,6 +150,7 @@ class QtWindow : public Window {
   FormWidget* Widget;
   bool EverShown = false;
   std::unique_ptr<ScreenFollower> Screens;
+  QPoint Placed;  // where it was put: a shown Wayland window forgets its own place
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "PlatformChoice.h"
 #include "QtPlatform.h"
 
 namespace Pinorra {
@@ -90,8 +91,10 @@ WindowSystem ChooseWindowSystem(int argc, char** argv) {
   }
   if (platform.empty()) platform = Environment("QT_QPA_PLATFORM");
   if (platform.empty()) {
-    const bool wayland = system.XDisplay.empty() && !Environment("WAYLAND_DISPLAY").empty();
-    platform = wayland ? "wayland" : "xcb";
+    SessionFacts session = ReadSessionFacts();
+    session.HasX = !system.XDisplay.empty();
+    platform = ChoosePlatform(session);
+    if (platform.empty()) platform = session.HasWayland ? "wayland" : "xcb";
     setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
   }
   system.Platforms = PlatformNames(platform);

@@ -14,10 +14,9 @@ struct WindowSystem {
 };
 
 // Reads Qt's -platform and -display as Qt does. Where neither they nor QT_QPA_PLATFORM
-// name a platform, the program chooses, and sets QT_QPA_PLATFORM so that Qt takes the same:
-// X where there is an X display, XWayland on a Wayland desktop included (only X cuts a
-// window to a shape and lets it place and keep itself off the taskbar); else Wayland where
-// WAYLAND_DISPLAY is set; else X, which then has no display.
+// name a platform, the program chooses by what the desktop lets a window do (see
+// ChoosePlatform), and sets QT_QPA_PLATFORM so that Qt takes the same; where that leaves
+// nothing to choose between, Wayland where only WAYLAND_DISPLAY is set, else X.
 WindowSystem ChooseWindowSystem(int argc, char** argv);
 
 // Empty when Qt can open one of the platforms; else one line saying what was tried.

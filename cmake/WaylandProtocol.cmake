@@ -1,0 +1,25 @@
+# Client code for Wayland protocols the compositors define beyond the core one, generated
+# from their XML with wayland-scanner. PINORRA_WAYLAND_PROTOCOLS says whether it can be.
+pkg_check_modules(WAYLAND_CLIENT IMPORTED_TARGET wayland-client)
+find_program(WAYLAND_SCANNER wayland-scanner)
+find_path(PINORRA_PLASMA_PROTOCOLS_DIR plasma-shell.xml PATHS /usr/share/plasma-wayland-protocols)
+if(WAYLAND_CLIENT_FOUND AND WAYLAND_SCANNER AND PINORRA_PLASMA_PROTOCOLS_DIR)
+  set(PINORRA_WAYLAND_PROTOCOLS ON)
+  enable_language(C)
+else()
+  set(PINORRA_WAYLAND_PROTOCOLS OFF)
+endif()
+
+# Builds the client side of KDE's protocol NAME (plasma-shell, fake-input) into target,
+# whose sources then include "NAME-client-protocol.h".
+function(pinorra_plasma_protocol target name)
+  set(xml ${PINORRA_PLASMA_PROTOCOLS_DIR}/${name}.xml)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  add_custom_command(OUTPUT ${out}-client-protocol.h ${out}-protocol.c
+    COMMAND ${WAYLAND_SCANNER} client-header ${xml} ${out}-client-protocol.h
+    COMMAND ${WAYLAND_SCANNER} private-code ${xml} ${out}-protocol.c
+    DEPENDS ${xml})
+  target_sources(${target} PRIVATE ${out}-client-protocol.h ${out}-protocol.c)
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+  target_link_libraries(${target} PRIVATE PkgConfig::WAYLAND_CLIENT)
+endfunction()

@@ -1,0 +1,106 @@
+#include "PlatformChoice.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+
+#include "PlasmaSurface.h"
+
+namespace Pinorra {
+
+namespace {
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// Whether the session's compositor, or else its desktop, goes by one of these names.
+bool Is(const SessionFacts& session, std::initializer_list<const char*> names) {
+  const std::string compositor = Lower(session.Compositor);
+  for (const char* name : names)
+    if (compositor == name) return true;
+  std::stringstream desktops(Lower(session.Desktop));
+  std::string desktop;
+  while (std::getline(desktops, desktop, ':'))
+    for (const char* name : names)
+      if (desktop == name) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string ChoosePlatform(const SessionFacts& session) {
+  if (!session.AskedPlatform.empty()) return "";
+  // Where Qt's Wayland platform is not installed, Qt falls back on X.
+  const std::string wayland = session.HasX ? "wayland;xcb" : "wayland";
+  // Weston's X window manager ignores an X window's shape and puts a frame's shadow under
+  // every window that asks for no frame: through XWayland the tree stands in a box.
+  // Natively it is see-through, and its shape takes the clicks. Weston places a window
+  // where it likes either way.
+  if (session.HasWayland && Is(session, {"weston"})) return wayland;
+  // On KWin a Wayland window asks through the Plasma shell to stand centred and off the
+  // task lists, and clicks beside its shape reach every window behind it; through
+  // XWayland only X windows get them.
+  if (session.HasWayland && session.PlasmaSurfaces && Is(session, {"kwin_wayland", "kde"}))
+    return wayland;
+  // Elsewhere X: mutter cuts an X window to its shape, leaves it where it placed itself and
+  // keeps it off the shell's lists when it asks, none of which a Wayland window can ask.
+  if (session.HasX) return "xcb";
+  return "";
+}
+
+std::string WaylandCompositorName(const std::string& runtimeDir, const std::string& socket) {
+  const std::string path = !socket.empty() && socket[0] == '/' ? socket : runtimeDir + "/" + socket;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (socket.empty() || path.size() >= sizeof(address.sun_path)) return "";
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return "";
+  ucred peer{};
+  socklen_t size = sizeof(peer);
+  const bool known =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+      getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.pid > 0;
+  ::close(fd);
+  if (!known) return "";
+  // A sandbox that hides the compositor's process gives no name here, and the desktop's
+  // name decides alone.
+  std::ifstream comm("/proc/" + std::to_string(peer.pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
+SessionFacts ReadSessionFacts() {
+  SessionFacts session;
+  session.AskedPlatform = Environment("QT_QPA_PLATFORM");
+  session.HasX = !Environment("DISPLAY").empty();
+  const std::string wayland = Environment("WAYLAND_DISPLAY");
+  session.HasWayland = !wayland.empty();
+  session.PlasmaSurfaces = PlasmaSurfacesBuiltIn();
+  session.Desktop = Environment("XDG_CURRENT_DESKTOP");
+  if (session.Desktop.empty()) session.Desktop = Environment("XDG_SESSION_DESKTOP");
+  // Only a session whose choice can hang on it asks the compositor who it is.
+  if (session.HasWayland && session.AskedPlatform.empty())
+    session.Compositor = WaylandCompositorName(Environment("XDG_RUNTIME_DIR"), wayland);
+  return session;
+}
+
+
+}  // namespace Pinorra

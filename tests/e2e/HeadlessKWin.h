@@ -1,0 +1,37 @@
+#pragma once
+
+// KDE's compositor on its virtual backend, 1280 × 1024, with XWayland. Its screen is read
+// with spectacle, input goes through its fake-input protocol, and its window list comes from
+// a KWin script over D-Bus.
+
+#include <memory>
+
+#include "WaylandDesktop.h"
+
+namespace Pinorra::Wayland {
+
+class HeadlessKWin : public Desktop {
+ public:
+  HeadlessKWin();
+  ~HeadlessKWin() override;
+
+  QImage Screenshot() override;
+  bool CanClick() const override;
+  void MovePointer(int x, int y) override;
+  void Click(int x, int y) override;
+  // What Plasma's task manager and KWin's window switcher list: every ordinary window or
+  // dialog that does not ask to be left off both. (A Wayland window has no way to ask to be
+  // left off the pager.)
+  std::optional<std::vector<std::string>> ListedWindows() override;
+
+ private:
+  struct Input;  // the fake-input connection
+  // Brings the compositor up; why it could not, else "".
+  std::string Begin();
+  std::string BusAddress;
+  std::unique_ptr<X11::Process> Compositor;
+  std::unique_ptr<Input> Pointer;
+  int Queries = 0;
+};
+
+}  // namespace Pinorra::Wayland

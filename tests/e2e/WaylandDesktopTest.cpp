@@ -1,0 +1,347 @@
+// Pinorra on the Wayland desktops, headless: Weston, mutter, gnome-shell and KWin, each with
+// XWayland, the program started as a user starts it there. Behind it stands a plain window
+// that changes its colour once the tree is up: outside the tree the screen must show that
+// window afresh, with no box, shadow or stale pixels, and clicks there must reach it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HeadlessKWin.h"
+#include "HeadlessMutter.h"
+#include "HeadlessWeston.h"
+#include "PaintedTree.h"
+#include "Scenario.h"
+
+namespace Pinorra {
+namespace {
+
+using namespace std::chrono_literals;
+using Wayland::Desktop;
+
+constexpr int WindowWidth = 516, WindowHeight = 607;  // the tree's window at 96 dpi
+constexpr int AboutWidth = 133, AboutHeight = 84;     // and the About window's
+constexpr int Margin = 40;               // around the window, where a shadow would fall
+const QRgb First = qRgb(200, 60, 160);   // the backdrop before the tree is up
+const QRgb Second = qRgb(40, 160, 220);  // and after
+
+int Distance(QRgb a, QRgb b) {
+  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                   std::abs(qBlue(a) - qBlue(b))});
+}
+
+// The shade colours the tree is painted in: green nine times red, red equal to blue.
+bool IsTreeColour(QRgb p) {
+  return std::abs(qRed(p) - qBlue(p)) <= 2 && qGreen(p) >= 40 && qGreen(p) > 2 * qRed(p);
+}
+
+bool Shows(const QImage& shot, QPoint at, QRgb colour) {
+  return shot.valid(at) && shot.pixel(at) == colour;
+}
+
+// The About window's red End button.
+bool IsEndButtonRed(QRgb p) {
+  return qRed(p) > 150 && qGreen(p) < 90 && qBlue(p) < 90;
+}
+
+struct Box {
+  int Left = 0, Top = 0, Right = -1, Bottom = -1;  // inclusive
+  bool Empty() const { return Right < Left; }
+  void Add(int x, int y) {
+    if (Empty()) {
+      Left = Right = x;
+      Top = Bottom = y;
+    }
+    Left = std::min(Left, x), Right = std::max(Right, x);
+    Top = std::min(Top, y), Bottom = std::max(Bottom, y);
+  }
+};
+
+Box TreeColoured(const QImage& shot) {
+  Box box;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (IsTreeColour(shot.pixel(x, y))) box.Add(x, y);
+  return box;
+}
+
+long Count(const QImage& shot, const std::function<bool(QRgb)>& is) {
+  long n = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      n += is(shot.pixel(x, y));
+  return n;
+}
+
+// What stands where the tree's window and its surroundings lie on a shot.
+struct Look {
+  QPoint Origin;         // of the tree's window, found from the tree's own pixels
+  long TreeShown = 0;    // of the tree's pixels, those that show a tree colour
+  long TreeMissing = 0;  // and those that show something else
+  long Backdrop = 0;     // beside the tree: the backdrop as it is now
+  long Shadow = 0;       // the backdrop darkened
+  long Stale = 0;        // the backdrop as it was before
+  long CanvasGreen = 0;  // the canvas's own background: a box
+  long Other = 0;
+  std::string Describe() const {
+    std::ostringstream text;
+    text << "window at " << Origin.x() << "," << Origin.y() << "; tree " << TreeShown << " shown, "
+         << TreeMissing << " not; beside it " << Backdrop << " backdrop, " << Shadow << " shadow, "
+         << Stale << " stale, " << CanvasGreen << " canvas green, " << Other << " other";
+    return text.str();
+  }
+};
+
+Look LookAt(const QImage& shot, const std::set<std::pair<int, int>>& shape) {
+  Look look;
+  Box painted;
+  for (const auto& [x, y] : shape)
+    painted.Add(x, y);
+  const Box seen = TreeColoured(shot);
+  look.Origin = QPoint(seen.Left - painted.Left, seen.Top - painted.Top);
+  for (int y = look.Origin.y() - Margin; y < look.Origin.y() + WindowHeight + Margin; ++y)
+    for (int x = look.Origin.x() - Margin; x < look.Origin.x() + WindowWidth + Margin; ++x) {
+      if (x < 0 || y < 0 || x >= shot.width() || y >= shot.height()) continue;
+      const QRgb p = shot.pixel(x, y);
+      if (shape.count({x - look.Origin.x(), y - look.Origin.y()})) {
+        (IsTreeColour(p) ? look.TreeShown : look.TreeMissing)++;
+      } else if (Distance(p, Second) <= 3) {
+        ++look.Backdrop;
+      } else if (Distance(p, First) <= 3) {
+        ++look.Stale;
+      } else if (p == qRgb(0, 64, 0)) {
+        ++look.CanvasGreen;
+      } else if (qRed(p) <= qRed(Second) && qGreen(p) <= qGreen(Second) &&
+                 qBlue(p) <= qBlue(Second)) {
+        ++look.Shadow;
+      } else {
+        ++look.Other;
+      }
+    }
+  return look;
+}
+
+struct DesktopCase {
+  const char* Name;
+  std::function<std::unique_ptr<Desktop>()> Make;
+  bool ThroughX;  // the program's choice there: XWayland, or else Wayland itself
+  bool Centred;   // where the compositor lets a window place itself
+  // The backdrop through XWayland: through it, mutter passes the clicks beside the tree to
+  // X windows only.
+  bool BackdropThroughX;
+};
+
+void PrintTo(const DesktopCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class OnAWaylandDesktop : public ::testing::TestWithParam<DesktopCase> {
+ protected:
+  void TearDown() override {
+    if (!HasFailure() || !Shown) return;
+    for (const auto& entry : std::filesystem::directory_iterator(Shown->Runtime))
+      if (entry.path().extension() == ".log")
+        std::cerr << "--- " << entry.path().filename().string() << ":\n"
+                  << Wayland::ReadText(entry.path()) << '\n';
+  }
+  // Keeps a shot that failed a check where a person can look at it.
+  void Keep(const QImage& shot, const char* what) {
+    const std::string path = "/tmp/pinorra-" + std::string(GetParam().Name) + "-" + what + ".png";
+    if (shot.save(QString::fromStdString(path)))
+      std::cerr << "the screen " << what << ": " << path << '\n';
+  }
+  std::unique_ptr<Desktop> Shown;
+};
+
+// The process's X windows as the X server and the window manager see them, for a failure.
+std::string Describe(X11::Connection& x, pid_t pid) {
+  std::ostringstream said;
+  for (const X11::WindowInfo& w : x.WindowsOf(pid)) {
+    const auto wmState = x.Property(w.Id, "WM_STATE");
+    said << "\n  '" << w.Title << "' " << w.Width << "x" << w.Height << "+" << w.X << "+" << w.Y
+         << (w.Viewable ? " viewable" : " not viewable") << ", WM_STATE "
+         << (wmState.empty() ? std::string("none") : std::to_string(wmState[0])) << ", states:";
+    for (const std::string& state : x.NetWmState(w.Id))
+      said << " " << state;
+  }
+  return said.str();
+}
+
+// The presses the backdrop took so far.
+long PressesOn(const Desktop& desktop) {
+  const std::string said = Wayland::ReadText(desktop.Runtime + "/backdrop.log");
+  long presses = 0;
+  for (std::size_t at = said.find("press "); at != std::string::npos;
+       at = said.find("press ", at + 1))
+    ++presses;
+  return presses;
+}
+
+// Each of the program's X windows asks to be left off the task bar and the pager.
+void ExpectSkipped(X11::Connection& x, const std::vector<X11::WindowInfo>& windows) {
+  for (const X11::WindowInfo& w : windows) {
+    std::vector<std::string> state;
+    const auto skips = [&] {
+      state = x.NetWmState(w.Id);
+      return std::count(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR") == 1 &&
+             std::count(state.begin(), state.end(), "_NET_WM_STATE_SKIP_PAGER") == 1;
+    };
+    const bool skipped = X11::Scenario::WaitFor(skips);
+    std::string said;
+    for (const std::string& name : state)
+      said += name + " ";
+    EXPECT_TRUE(skipped) << "'" << w.Title << "' has the states: " << said;
+  }
+}
+
+// The compositor's own task lists, where it shows them to a test: the backdrop, an ordinary
+// window, is there, none of the program's.
+void ExpectUnlisted(Desktop& desktop) {
+  const auto listed = desktop.ListedWindows();
+  if (!listed) return;
+  std::string all;
+  for (const std::string& title : *listed)
+    all += "'" + title + "' ";
+  EXPECT_NE(std::find(listed->begin(), listed->end(), "Backdrop"), listed->end())
+      << "the list does not show what it should: " << all;
+  for (const std::string& title : *listed)
+    EXPECT_EQ(title.find("Pinorra"), std::string::npos) << "listed: " << all;
+}
+
+TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
+  const DesktopCase& c = GetParam();
+  Shown = c.Make();
+  Desktop* desktop = Shown.get();
+  if (!desktop->Problem.empty()) GTEST_SKIP() << c.Name << " cannot run here: " << desktop->Problem;
+  const auto shape = Testing::PaintedShape(15, WindowWidth, WindowHeight);
+
+  auto behind = desktop->Environment;
+  behind["QT_QPA_PLATFORM"] = c.BackdropThroughX ? "xcb" : "wayland";
+  X11::Process backdrop(X11::Scenario::BinDir() + "/tests/pinorra_backdrop", behind,
+                        desktop->Runtime + "/backdrop.log",
+                        {QColor(First).name().toStdString(), QColor(Second).name().toStdString()});
+  const QPoint middle(640, 512);
+  ASSERT_TRUE(Shows(desktop->ShotWhen([&](const QImage& s) { return Shows(s, middle, First); }),
+                    middle, First))
+      << "the backdrop did not come up";
+
+  // Xlib finds XWayland's cookie file through the environment.
+  if (!desktop->XAuthority.empty()) setenv("XAUTHORITY", desktop->XAuthority.c_str(), 1);
+  X11::Connection x(desktop->XDisplay);
+  X11::Process program(X11::Scenario::BinDir() + "/Pinorra", desktop->Environment,
+                       desktop->Runtime + "/pinorra.log");
+  const QImage up = desktop->ShotWhen([&](const QImage& s) {
+    return !s.isNull() && LookAt(s, shape).TreeShown >= long(shape.size()) * 99 / 100;
+  });
+  const bool treeUp = LookAt(up, shape).TreeShown >= long(shape.size()) * 99 / 100;
+  if (!treeUp) Keep(up, "without-the-tree");
+  ASSERT_TRUE(treeUp) << "the tree did not come up; the program's X windows: "
+                      << Describe(x, program.Pid());
+  const QPoint origin = LookAt(up, shape).Origin;
+  const QPoint beside = origin + QPoint(20, 20);  // in the window's box, not on the tree
+  const QPoint bauble = origin + QPoint(X11::Scenario::BaubleX, X11::Scenario::BaubleY);
+
+  // The pointer crosses the box beside the tree and leaves it, and what lies behind the tree
+  // changes: both must show afresh.
+  if (desktop->CanClick()) {
+    desktop->MovePointer(beside.x(), beside.y());
+    std::this_thread::sleep_for(300ms);
+    desktop->MovePointer(5, 1019);
+  }
+  backdrop.Signal(SIGUSR1);
+  const QPoint corner = origin + QPoint(WindowWidth - 3, 3);
+  desktop->ShotWhen([&](const QImage& s) { return Shows(s, corner, Second); });
+  std::this_thread::sleep_for(1s);
+  const QImage shot = desktop->Screenshot();
+  ASSERT_FALSE(shot.isNull()) << "no screenshot";
+  const Look look = LookAt(shot, shape);
+  SCOPED_TRACE(look.Describe());
+  EXPECT_GE(look.TreeShown, long(shape.size()) * 99 / 100) << "the tree is not all there";
+  EXPECT_EQ(look.Shadow, 0) << "a shadow lies beside the tree";
+  EXPECT_EQ(look.Stale, 0) << "what lay behind the tree before still shows";
+  EXPECT_EQ(look.CanvasGreen, 0) << "the tree stands in a box";
+  EXPECT_EQ(look.Other, 0);
+  if (c.Centred)
+    EXPECT_EQ(look.Origin, QPoint((1280 - WindowWidth) / 2, (1024 - WindowHeight) / 2));
+  if (HasFailure()) Keep(shot, "with-the-tree");
+
+  // The program's own choice of platform, seen from XWayland: its windows there, or none.
+  const auto before = x.ViewableWindowsOf(program.Pid());
+  EXPECT_EQ(before.size(), c.ThroughX ? 1u : 0u)
+      << (c.ThroughX ? "not through XWayland" : "not natively");
+  ExpectSkipped(x, before);
+  ExpectUnlisted(*desktop);
+
+  if (!desktop->CanClick()) {
+    std::cerr << c.Name << " takes no input from a test here: no clicks are tried\n";
+  } else {
+    // A click on a bauble opens the About window and reaches nothing behind it.
+    const long presses = PressesOn(*desktop);
+    desktop->Click(bauble.x(), bauble.y());
+    const QImage about =
+        desktop->ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) > 50; }, 20s);
+    EXPECT_GT(Count(about, IsEndButtonRed), 50) << "a click on a bauble opened no About window";
+    EXPECT_EQ(PressesOn(*desktop), presses) << "the click on the bauble reached the backdrop";
+    if (c.ThroughX) {
+      const auto windows = x.ViewableWindowsOf(program.Pid());
+      EXPECT_EQ(windows.size(), 2u);
+      ExpectSkipped(x, windows);
+    }
+    ExpectUnlisted(*desktop);
+    // Its Close button closes it again; it stands centred, as the tree does.
+    const QPoint aboutAt((1280 - AboutWidth) / 2, (1024 - AboutHeight) / 2);
+    desktop->Click(aboutAt.x() + X11::Scenario::CloseX, aboutAt.y() + X11::Scenario::CloseY);
+    EXPECT_EQ(
+        Count(desktop->ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) == 0; }, 20s),
+              IsEndButtonRed),
+        0)
+        << "the About window did not close";
+    // A click beside the tree, in its window's box, reaches the backdrop and opens nothing.
+    // The backdrop comes to the front then: it goes last.
+    desktop->Click(beside.x(), beside.y());
+    EXPECT_TRUE(X11::Scenario::WaitFor([&] { return PressesOn(*desktop) == presses + 1; }, 10s))
+        << "the click beside the tree did not reach the backdrop";
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(Count(desktop->Screenshot(), IsEndButtonRed), 0) << "an About window opened";
+  }
+  EXPECT_TRUE(program.Running());
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(20s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wayland, OnAWaylandDesktop,
+    ::testing::Values(DesktopCase{"Weston",
+                                  [] {
+                                    return std::make_unique<Wayland::HeadlessWeston>(
+                                        1, Wayland::HeadlessWeston::X::XWayland);
+                                  },
+                                  false, false, false},
+                      DesktopCase{"Mutter",
+                                  [] {
+                                    return std::make_unique<Wayland::HeadlessMutter>(
+                                        Wayland::HeadlessMutter::Shell::None);
+                                  },
+                                  true, true, true},
+                      DesktopCase{"GnomeShell",
+                                  [] {
+                                    return std::make_unique<Wayland::HeadlessMutter>(
+                                        Wayland::HeadlessMutter::Shell::Gnome);
+                                  },
+                                  true, true, true},
+                      DesktopCase{"KWin", [] { return std::make_unique<Wayland::HeadlessKWin>(); },
+                                  false, true, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace Pinorra
