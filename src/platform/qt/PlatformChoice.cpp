@@ -102,5 +102,4 @@ SessionFacts ReadSessionFacts() {
   return session;
 }
 
-
 }  // namespace Pinorra
