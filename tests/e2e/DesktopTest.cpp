@@ -87,7 +87,8 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
                  std::count(clients.begin(), clients.end(), aside->Id()) == 1;
         },
         20s))
-        << "the window manager did not take the test's windows";
+        << "the window manager did not take the test's windows\n"
+        << running.Said();
   }
   const std::string log =
       "/tmp/pinorra-desktop-" + desktop.Name + "-" + std::to_string(getpid()) + ".log";

@@ -70,6 +70,27 @@ const std::vector<Desktop>& All() {
   return desktops;
 }
 
+RootHeartbeat::RootHeartbeat(const std::string& display) {
+  Beating = std::thread([this, display] {
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (!dpy) return;
+    const Window root = DefaultRootWindow(dpy);
+    const Atom beat = XInternAtom(dpy, "_PINORRA_TEST_HEARTBEAT", False);
+    for (unsigned long count = 0; !Ending; ++count) {
+      XChangeProperty(dpy, root, beat, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&count), 1);
+      XFlush(dpy);
+      std::this_thread::sleep_for(250ms);
+    }
+    XCloseDisplay(dpy);
+  });
+}
+
+RootHeartbeat::~RootHeartbeat() {
+  Ending = true;
+  Beating.join();
+}
+
 RunningDesktop::RunningDesktop(const VirtualScreen& screen, const Desktop& desktop) {
   char folder[] = "/tmp/pinorra-desktop-XXXXXX";
   if (!mkdtemp(folder)) throw std::runtime_error("mkdtemp");
@@ -89,6 +110,7 @@ RunningDesktop::RunningDesktop(const VirtualScreen& screen, const Desktop& deskt
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << text;
   }
+  Heartbeat.emplace(screen.Name());
   Connection x(screen.Name());
   for (const Step& step : desktop.Steps) {
     std::vector<std::string> arguments(step.Command.begin() + 1, step.Command.end());
@@ -118,7 +140,9 @@ std::string RunningDesktop::Said() const {
   std::ostringstream said;
   for (const std::string& log : Logs) {
     std::ifstream in(log);
-    said << "--- " << std::filesystem::path(log).filename().string() << ":\n" << in.rdbuf() << '\n';
+    said << "--- " << std::filesystem::path(log).filename().string() << ":\n" << in.rdbuf();
+    said.clear();  // an empty log sets the fail bit
+    said << '\n';
   }
   return said.str();
 }
@@ -275,13 +299,49 @@ void Activate(Connection& x, unsigned long window) {
   XSync(dpy, False);
 }
 
+namespace {
+
+std::vector<Window> ViewableTopLevels(Display* dpy) {
+  std::vector<Window> viewable;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) return viewable;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(dpy, children[i], &attributes) && attributes.map_state == IsViewable)
+      viewable.push_back(children[i]);
+  }
+  XFree(children);
+  return viewable;
+}
+
+}  // namespace
+
 void PressAltTab(Connection& x) {
   Display* dpy = x.Raw();
   const KeyCode alt = XKeysymToKeycode(dpy, XK_Alt_L), tab = XKeysymToKeycode(dpy, XK_Tab);
-  for (auto [key, down] : {std::pair{alt, True}, {tab, True}, {tab, False}, {alt, False}}) {
-    XTestFakeKeyEvent(dpy, key, down, CurrentTime);
+  auto key = [&](KeyCode code, bool down) {
+    XTestFakeKeyEvent(dpy, code, down, CurrentTime);
     XSync(dpy, False);
     std::this_thread::sleep_for(50ms);
+  };
+  const std::vector<Window> before = ViewableTopLevels(dpy);
+  auto switcherShows = [&] {
+    for (Window w : ViewableTopLevels(dpy))
+      if (std::find(before.begin(), before.end(), w) == before.end()) return true;
+    return false;
+  };
+  // Alt is held, as a person holds it, until the switcher shows: a window manager slow to
+  // take the Tab would otherwise grab the keyboard after Alt went up, and wait for it.
+  // Openbox on a loaded machine now and then takes no notice of the keys at all; a person
+  // who sees no switcher lets go and tries again, and so does the test.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    key(alt, true);
+    key(tab, true);
+    key(tab, false);
+    const bool shown = WaitFor(switcherShows, 3s);
+    key(alt, false);
+    if (shown) return;
   }
 }
 

@@ -5,11 +5,14 @@
 // its programs are in a session, in a home of its own, and waited for until it manages
 // windows or composites the screen.
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "X11Session.h"
@@ -45,6 +48,22 @@ inline void PrintTo(const Desktop& desktop, std::ostream* out) {
 // Openbox with the README's rule), xcompmgr with client-side shadows.
 const std::vector<Desktop>& All();
 
+// Changes a property of the root window four times a second, as long as it lives. Openbox
+// under picom now and then goes to sleep with requests it has already read (a map, a key)
+// and takes them only when its next event comes in; a live session sends it events all the
+// time (a panel's clock, the pointer), and this stands in for them.
+class RootHeartbeat {
+ public:
+  explicit RootHeartbeat(const std::string& display);
+  ~RootHeartbeat();
+  RootHeartbeat(const RootHeartbeat&) = delete;
+  RootHeartbeat& operator=(const RootHeartbeat&) = delete;
+
+ private:
+  std::atomic<bool> Ending{false};
+  std::thread Beating;
+};
+
 class RunningDesktop {
  public:
   RunningDesktop(const VirtualScreen& screen, const Desktop& desktop);
@@ -65,6 +84,7 @@ class RunningDesktop {
   std::vector<std::unique_ptr<Process>> Programs;
   std::vector<std::string> Logs;
   std::string FailureText;
+  std::optional<RootHeartbeat> Heartbeat;
 };
 
 // The desktop's background, white: as the root window's own and as the pixmap that
@@ -84,7 +104,8 @@ std::string ScreenDiffers(const VirtualScreen& screen, Connection& x,
 unsigned long ActiveWindow(Connection& x);
 // Asks the window manager to give the window the focus, as a pager would.
 void Activate(Connection& x, unsigned long window);
-// Alt+Tab, pressed and let go, as a person switching windows does.
+// Alt+Tab, pressed and let go, as a person switching windows does: Alt held until the
+// switcher shows, and pressed again when none showed within three seconds.
 void PressAltTab(Connection& x);
 
 // Whether a click at the point of the screen reaches the window (the root window too,
