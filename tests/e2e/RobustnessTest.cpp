@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <stdexcept>
 #include <thread>
 
@@ -37,6 +38,14 @@ class Robustness : public Copies {
   // A copy on the virtual screen through X, in the test's own folders.
   Process& StartOn(const VirtualScreen& screen, const std::vector<std::string>& wrapper = {}) {
     return Start(Folders(Session(screen)), wrapper);
+  }
+};
+
+// A compositor that tells what it said when the test fails, whichever way the test ends.
+class TellingWeston : public HeadlessWeston {
+ public:
+  ~TellingWeston() override {
+    if (::testing::Test::HasFailure()) std::cerr << "weston said:\n" << Said() << "--\n";
   }
 };
 
@@ -104,7 +113,7 @@ TEST_F(Robustness, ACopyWithARuntimeFolderAndOneWithoutLeaveOne) {
   }
   // Natively on Wayland only the lock folders can tell: one copy names the compositor's
   // socket in its runtime folder, the other by its whole path, with no runtime folder.
-  HeadlessWeston weston;
+  TellingWeston weston;
   ASSERT_TRUE(weston.Started());
   Environment named = Folders(NativeOn(weston));
   named["XDG_RUNTIME_DIR"] = weston.Runtime;
@@ -118,7 +127,7 @@ TEST_F(Robustness, ACopyWithARuntimeFolderAndOneWithoutLeaveOne) {
 }
 
 TEST_F(Robustness, NativeWaylandCopiesAreOnePerCompositorWithDisplayEmptyOrUnset) {
-  HeadlessWeston one, two;
+  TellingWeston one, two;
   ASSERT_TRUE(one.Started() && two.Started());
   const std::vector<std::string> displayEmpty{"/usr/bin/env", "DISPLAY="};
   Process& first = Start(Folders(NativeOn(one)), displayEmpty);
@@ -185,7 +194,7 @@ class SpoiltFolders : public Robustness, public ::testing::WithParamInterface<Sp
 
 TEST_P(SpoiltFolders, LeaveOneCopyOrElseSayItOnce) {
   const Spoilt& c = GetParam();
-  HeadlessWeston weston;
+  TellingWeston weston;
   ASSERT_TRUE(weston.Started());
   const std::string fallback = Tmp + "/pinorra-" + std::to_string(geteuid());
   std::string lockFile;
