@@ -1,7 +1,9 @@
 // Pinorra as the executable starts it, writing a line for every tick of the tree animation
-// that changed the picture: when it began and ended (nanoseconds on the monotonic clock) and
-// the decoration shade it left. The picture that tick left stands until the next such tick
-// begins. For bench/steady.sh; the program itself keeps no log. Usage: pinorra_phase_log FILE
+// that changed the picture: when it began and ended (nanoseconds on the monotonic clock), the
+// decoration shade it left, and 1 when some of its changes still waited for a present as it
+// ended (0 when a present inside its yields had already taken them all). The picture that
+// tick left stands until the next such tick begins. For bench/steady.sh; the program itself
+// keeps no log. Usage: pinorra_phase_log FILE
 #include <chrono>
 #include <cstdio>
 
@@ -40,7 +42,9 @@ int main(int argc, char** argv) {
     tick();
     // A tick that drew anything records its choice last; one that drew nothing keeps it.
     if (form.State.Anim.LastAnimChoice == choice) return;
-    std::fprintf(log, "%lld %lld %g\n", start, MonotonicNs(), form.State.Tree.DecorShade);
+    const long long end = MonotonicNs();
+    const bool waiting = form.State.Tree.Canvas.HasChanges();
+    std::fprintf(log, "%lld %lld %g %d\n", start, end, form.State.Tree.DecorShade, waiting);
     std::fflush(log);  // the program ends without flushing
   };
   return platform->Run();

@@ -60,9 +60,17 @@ kill $watcher 2>/dev/null || true
 
 # Both logs count on the monotonic clock; the X server's timestamps are milliseconds on a
 # clock of its own, set against the monotonic one by the event that arrived soonest. A
-# picture stands from the end of the tick that drew it to the start of the next one.
+# picture stands from the end of the tick that drew it to the start of the next one. It is
+# shown when the server changed the window after the tick's last change: after its end
+# where changes still waited then (a stamp in the millisecond of the end counts, as the
+# stamps are whole milliseconds), or since its start where a present inside it had taken
+# them all.
 awk '
-  FNR == NR { start[NR] = $1 / 1e6; end[NR] = $2 / 1e6; phases = NR; next }
+  FNR == NR {
+    start[NR] = $1 / 1e6; end[NR] = $2 / 1e6; phases = NR
+    after[NR] = $4 == "0" ? start[NR] : end[NR] - 1
+    next
+  }
   $1 == "watching" { from = $2 / 1e6; next }
   {
     server[++events] = $1
@@ -74,7 +82,7 @@ awk '
     for (k = 1; k < phases; ++k) {
       if (end[k] < from || start[k + 1] - end[k] < 17) continue
       ++stood
-      while (d <= events && server[d] + offset < end[k]) ++d
+      while (d <= events && server[d] + offset < after[k]) ++d
       if (d <= events && server[d] + offset < start[k + 1]) ++shown
     }
     printf "phases_stood: %d phases\n", stood

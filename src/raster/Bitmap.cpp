@@ -229,35 +229,6 @@ void Bitmap::Circle(double cx, double cy, double r, int pen, std::uint32_t pixel
   if (inside) MarkBox(leftmost, rows.Top, rightmost, rows.Bottom);
 }
 
-namespace {
-
-// Four pixels a compare where the machine can; equal chooses which side of key to skip.
-template <bool Equal>
-int Skip(const std::uint32_t* row, int x, int end, std::uint32_t key) {
-#ifdef __SSE2__
-  const __m128i k = _mm_set1_epi32(static_cast<int>(key));
-  for (; x + 4 <= end; x += 4) {
-    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-    const int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, k)));
-    const int stop = Equal ? ~equal & 0xF : equal;
-    if (stop != 0) return x + __builtin_ctz(stop);
-  }
-#endif
-  while (x < end && (row[x] == key) == Equal)
-    ++x;
-  return x;
-}
-
-}  // namespace
-
-int Bitmap::SkipEqual(const std::uint32_t* row, int x, int end, std::uint32_t key) {
-  return Skip<true>(row, x, end, key);
-}
-
-int Bitmap::SkipDifferent(const std::uint32_t* row, int x, int end, std::uint32_t key) {
-  return Skip<false>(row, x, end, key);
-}
-
 void Bitmap::Blit(const Bitmap& source, int sx, int sy, int dx, int dy, int w, int h) {
   // Worked out in 64 bits: the places may lie anywhere within the place limit.
   long long fromX = sx, fromY = sy, toX = dx, toY = dy, width = w, height = h;

@@ -65,9 +65,13 @@ class Bitmap {
   // radius the circle is a dot of the pen, never nothing.
   void Circle(double cx, double cy, double r, int pen, std::uint32_t pixel);
   // From column x of a row, the first column before end whose pixel differs from key (or
-  // equals it); end when there is none. Four pixels a compare where the machine can.
-  static int SkipEqual(const std::uint32_t* row, int x, int end, std::uint32_t key);
-  static int SkipDifferent(const std::uint32_t* row, int x, int end, std::uint32_t key);
+  // equals it); end when there is none. Inline: the window's shape calls them twice a run.
+  static int SkipEqual(const std::uint32_t* row, int x, int end, std::uint32_t key) {
+    return Skip<true>(row, x, end, key);
+  }
+  static int SkipDifferent(const std::uint32_t* row, int x, int end, std::uint32_t key) {
+    return Skip<false>(row, x, end, key);
+  }
   const std::uint32_t* Row(int y) const {
     PINORRA_VERIFY(y >= 0 && y < H);
     return &Pixels[Index(0, y)];
@@ -101,6 +105,32 @@ class Bitmap {
 #endif
     for (; n > 0; --n)
       *p++ = pixel;
+  }
+  // Sixteen pixels a step while the stretch goes on, as the background beside the tree and
+  // the tree's inside do for tens of pixels; then four a compare to find the column.
+  template <bool Equal>
+  static int Skip(const std::uint32_t* row, int x, int end, std::uint32_t key) {
+#ifdef __SSE2__
+    const __m128i k = _mm_set1_epi32(static_cast<int>(key));
+    auto equalTo = [&](int at) {
+      return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), k);
+    };
+    for (; x + 16 <= end; x += 16) {
+      const __m128i a = equalTo(x), b = equalTo(x + 4), c = equalTo(x + 8), d = equalTo(x + 12);
+      // Equal: every lane equal goes on; different: no lane equal goes on.
+      const __m128i all = Equal ? _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d))
+                                : _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+      if (_mm_movemask_epi8(all) != (Equal ? 0xFFFF : 0)) break;
+    }
+    for (; x + 4 <= end; x += 4) {
+      const int equal = _mm_movemask_ps(_mm_castsi128_ps(equalTo(x)));
+      const int stop = Equal ? ~equal & 0xF : equal;
+      if (stop != 0) return x + __builtin_ctz(static_cast<unsigned>(stop));
+    }
+#endif
+    while (x < end && (row[x] == key) == Equal)
+      ++x;
+    return x;
   }
   // True when the box lies wholly inside: then the primitive draws without clipping and
   // marks its box changed once.

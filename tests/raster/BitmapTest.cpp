@@ -99,6 +99,33 @@ TEST(Bitmap, BlitCopiesUnscaledAndClipsBothSides) {
   EXPECT_EQ(ink, 1);
 }
 
+// The skips step over blocks of pixels; a stop in any column of a block, a start inside
+// one and an end that cuts one must give the column a plain walk finds.
+TEST(Bitmap, SkipsStopAtTheFirstColumnThatChangesWhereverItLies) {
+  constexpr std::uint32_t Key = 5;
+  constexpr int Width = 41;  // two blocks of sixteen and a ragged tail
+  auto plain = [](const std::vector<std::uint32_t>& row, int x, int end, bool equal) {
+    while (x < end && (row[static_cast<std::size_t>(x)] == Key) == equal)
+      ++x;
+    return x;
+  };
+  for (int stop = 0; stop <= Width; ++stop) {
+    std::vector<std::uint32_t> background(Width, Key), ink(Width, Ink);
+    if (stop < Width) {
+      background[static_cast<std::size_t>(stop)] = Ink;
+      ink[static_cast<std::size_t>(stop)] = Key;
+    }
+    for (int start = 0; start <= Width; ++start)
+      for (int end : {start, (start + Width) / 2, Width}) {
+        EXPECT_EQ(Bitmap::SkipEqual(background.data(), start, end, Key),
+                  plain(background, start, end, true))
+            << "stop " << stop << " start " << start << " end " << end;
+        EXPECT_EQ(Bitmap::SkipDifferent(ink.data(), start, end, Key), plain(ink, start, end, false))
+            << "stop " << stop << " start " << start << " end " << end;
+      }
+  }
+}
+
 struct DirtyCase {
   const char* Name;
   std::function<void(Bitmap&)> Draw;
