@@ -11,11 +11,11 @@ namespace Pinorra::Wayland {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-HeadlessWeston::HeadlessWeston(int scale, X x) : Desktop("weston") {
-  Problem = Begin(scale, x);
+HeadlessWeston::HeadlessWeston(int scale, X x, Protocol protocol) : Desktop("weston") {
+  Problem = Begin(scale, x, protocol);
 }
 
-std::string HeadlessWeston::Begin(int scale, X x) {
+std::string HeadlessWeston::Begin(int scale, X x, Protocol protocol) {
   for (const char* program : {"/usr/bin/weston", "weston-screenshooter"})
     if (!Installed(program))
       return std::string(program) + " is not installed (scripts/deps.sh installs weston)";
@@ -28,6 +28,7 @@ std::string HeadlessWeston::Begin(int scale, X x) {
                                         "--idle-time=0",
                                         "--debug"};
   if (x == X::XWayland) arguments.push_back("--xwayland");
+  if (protocol == Protocol::Logged) arguments.push_back("--logger-scopes=log,proto");
   Compositor = Start("/usr/bin/weston", arguments);
   LogFile = Runtime + "/weston.log";
   Environment = {

@@ -19,7 +19,9 @@ inline bool IsTreeGreen(QRgb p) {
 class HeadlessWeston : public Wayland::Desktop {
  public:
   enum class X { None, XWayland };
-  explicit HeadlessWeston(int scale = 1, X x = X::None);
+  // Protocol::Logged writes every request and event of every client to its log.
+  enum class Protocol { Unlogged, Logged };
+  explicit HeadlessWeston(int scale = 1, X x = X::None, Protocol protocol = Protocol::Unlogged);
   ~HeadlessWeston() override;
   // Waits until the compositor's socket is there.
   bool Started();
@@ -31,7 +33,7 @@ class HeadlessWeston : public Wayland::Desktop {
 
  private:
   // Brings the compositor up; why it could not, else "".
-  std::string Begin(int scale, X x);
+  std::string Begin(int scale, X x, Protocol protocol);
 
   std::unique_ptr<X11::Process> Compositor;
 };

@@ -6,6 +6,7 @@
 #include "PlasmaSurface.h"
 #include "QtInternal.h"
 #include "ScreenFollower.h"
+#include "WaylandHide.h"
 #include "X11Compositor.h"
 #include "X11NoShadow.h"
 #include "X11Window.h"
@@ -66,7 +67,7 @@ class QtWindow : public Window {
   ~QtWindow() override {
     // Qt may still be inside one of this window's events: hide it now, cut its widgets'
     // pointers into us, and let Qt delete it when it is done.
-    Widget->hide();
+    HideWhenNoFrameIsAwaited(*Widget);
     for (QObject* child : Widget->findChildren<QObject*>())
       if (auto* d = dynamic_cast<Detachable*>(child)) d->Detach();
     Widget->Detach();
@@ -83,7 +84,10 @@ class QtWindow : public Window {
     }
     if (mapping) WithdrawIfStillMapped(*Widget);
     if (mapping) SkipTaskbarBeforeMap(*Widget);
-    Widget->setVisible(visible);
+    if (visible)
+      Widget->setVisible(true);
+    else
+      HideWhenNoFrameIsAwaited(*Widget);
     if (mapping) SkipTaskbarOnceMapped(*Widget);
     if (mapping && Sys.OnWayland()) PlaceOffTaskLists(*Widget, Placed);
     Sys.Flush();
