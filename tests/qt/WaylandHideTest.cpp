@@ -20,6 +20,21 @@
 #include "e2e/HeadlessWeston.h"
 #include "platform/qt/QtPlatform.h"
 
+// Qt 6.4's Wayland platform, torn down at the test's end (the program never tears it down:
+// it ends at once), leaves some of libwayland's objects and of Mesa's EGL start-up behind;
+// whole stacks, so that the suppressions find them. Otherwise the sanitized programs'
+// suppressions: D-Bus's and fontconfig's caches.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libwayland-client.so\n"
+         "leak:libEGL_mesa.so\n"
+         "leak:libdbus-1.so\n"
+         "leak:libfontconfig.so\n";
+}
+
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0:fast_unwind_on_malloc=0";
+}
+
 namespace Pinorra {
 namespace {
 
