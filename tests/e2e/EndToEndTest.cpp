@@ -233,11 +233,17 @@ TEST(EndToEnd, TheAboutWindowOpensOnTheTreeAndItsButtonsWork) {
   const std::string record = std::string(folder) + "/opened";
   {
     std::ofstream handler(std::string(folder) + "/xdg-open");
-    handler << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" >> '" << record << "'\n";
+    // What it was given, and the environment it found: the user's own, not Qt's start-up
+    // settings of the program.
+    handler << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" \"${QT_QPA_PLATFORM-unset}\" "
+               "\"${QT_ENABLE_HIGHDPI_SCALING-unset}\" >> '"
+            << record << "'\n";
   }
   chmod((std::string(folder) + "/xdg-open").c_str(), 0755);
   auto environment = Session(screen);
   environment["PATH"] = std::string(folder) + ":" + std::getenv("PATH");
+  environment["QT_QPA_PLATFORM"] = "";  // unset: the program chooses X itself
+  environment["QT_ENABLE_HIGHDPI_SCALING"] = "1";
   Process program(Bin + "/Pinorra", environment);
   WindowInfo tree = WaitForTree(x, program);
   ASSERT_NE(tree.Id, 0u);
@@ -276,11 +282,14 @@ TEST(EndToEnd, TheAboutWindowOpensOnTheTreeAndItsButtonsWork) {
   about = *AboutWindow(x, program);
   x.Click(about.X + 66, about.Y + 40);  // the link
   EXPECT_TRUE(WaitFor([&] { return !AboutWindow(x, program); }));
-  EXPECT_TRUE(WaitFor([&] {
+  const std::string expected = "1|https://pinorra.example|unset|1|";  // one argument: the address
+  std::string said;
+  WaitFor([&] {
     std::ifstream in(record);
-    std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return said == "1|https://pinorra.example|";  // one argument: the address
-  }));
+    said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return said == expected;
+  });
+  EXPECT_EQ(said, expected);
 
   x.Click(baubleX, baubleY);
   ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); }));

@@ -22,10 +22,11 @@
 
 // Qt 6.4's Wayland platform, torn down at the test's end (the program never tears it down:
 // it ends at once), leaves some of libwayland's objects and of Mesa's EGL start-up behind;
-// whole stacks, so that the suppressions find them. Otherwise the sanitized programs'
-// suppressions: D-Bus's and fontconfig's caches.
+// whole stacks, so that the suppressions find them by Qt's Wayland library and leave the
+// objects the platform asks of libwayland itself checked. Otherwise the sanitized
+// programs' suppressions: D-Bus's and fontconfig's caches.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libwayland-client.so\n"
+  return "leak:libQt6WaylandClient.so\n"
          "leak:libEGL_mesa.so\n"
          "leak:libdbus-1.so\n"
          "leak:libfontconfig.so\n";

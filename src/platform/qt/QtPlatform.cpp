@@ -21,6 +21,7 @@
 #include "ScreenDpi.h"
 #include "ShownBriefly.h"
 #include "SignalEnding.h"
+#include "StartEnvironment.h"
 #include "WindowSystem.h"
 
 namespace Pinorra {
@@ -43,10 +44,11 @@ QtPlatform::QtPlatform(int& argc, char** argv, std::string program)
     : Program(std::move(program)), Session(ReadSessionEnvironment()) {
   if (std::string why; !EnoughDescriptors(why)) EndWithError(why);
   // The program lays itself out in the screen's own pixels; Qt must not scale it again.
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  SetForQtStart("QT_ENABLE_HIGHDPI_SCALING", "0");
   ChooseWindowSystem(argc, argv);
   FilterQtMessages();
   App = std::make_unique<QApplication>(argc, argv);
+  RestoreUserEnvironment();
   QGuiApplication::setQuitOnLastWindowClosed(false);
   TakeProgramIdentity();
   X11 = QGuiApplication::platformName() == QLatin1String("xcb");

@@ -13,6 +13,7 @@
 
 #include "PlatformChoice.h"
 #include "QtPlatform.h"
+#include "StartEnvironment.h"
 
 namespace Pinorra {
 
@@ -95,7 +96,7 @@ WindowSystem ChooseWindowSystem(int argc, char** argv) {
     session.HasX = !system.XDisplay.empty();
     platform = ChoosePlatform(session);
     if (platform.empty()) platform = session.HasWayland ? "wayland" : "xcb";
-    setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+    SetForQtStart("QT_QPA_PLATFORM", platform);
   }
   system.Platforms = PlatformNames(platform);
   return system;

@@ -15,7 +15,8 @@ struct WindowSystem {
 
 // Reads Qt's -platform and -display as Qt does. Where neither they nor QT_QPA_PLATFORM
 // name a platform, the program chooses by what the desktop lets a window do (see
-// ChoosePlatform), and sets QT_QPA_PLATFORM so that Qt takes the same; where that leaves
+// ChoosePlatform), and sets QT_QPA_PLATFORM for Qt's start, so that Qt takes the same
+// (RestoreUserEnvironment gives the user's value back once it has); where that leaves
 // nothing to choose between, Wayland where only WAYLAND_DISPLAY is set, else X.
 WindowSystem ChooseWindowSystem(int argc, char** argv);
 
