@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "app/Module1.h"
-#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtPlatformApi.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "anim/TreeAnimation.h"
 #include "app/Module1.h"
-#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtPlatformApi.h"
 #include "shell/WindowShaping.h"
 #include "shell/WindowsCalls.h"
 #include "support/Fixtures.h"

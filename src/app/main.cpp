@@ -3,7 +3,8 @@
 
 #include "app/CommandLine.h"
 #include "app/Module1.h"
-#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtPlatformApi.h"
+#include "platform/qt/start/WindowSystem.h"
 
 #ifdef PINORRA_WIN98_ME_2000
 constexpr Pinorra::BuildVariant Variant = Pinorra::BuildVariant::Win98MeAnd2000;

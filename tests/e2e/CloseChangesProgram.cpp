@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/Module1.h"
-#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtPlatformApi.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/qt/PlatformChoice.h"
+#include "platform/qt/start/PlatformChoice.h"
 
 namespace Pinorra {
 namespace {

@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "platform/FormSlot.h"
-#include "platform/qt/QtPlatform.h"
-#include "platform/qt/ScreenDpi.h"
+#include "platform/qt/QtPlatformApi.h"
+#include "platform/qt/start/ScreenDpi.h"
 #include "tree/TreeCommand.h"
 
 namespace Pinorra {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtPlatformApi.h"
 
 namespace Pinorra {
 namespace {

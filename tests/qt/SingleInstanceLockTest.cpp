@@ -1,4 +1,4 @@
-#include "platform/qt/SingleInstanceLock.h"
+#include "platform/qt/onecopy/SingleInstanceLock.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/qt/SessionKey.h"
+#include "platform/qt/onecopy/SessionKey.h"
 
 namespace Pinorra {
 namespace {

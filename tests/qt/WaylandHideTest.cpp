@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "e2e/HeadlessWeston.h"
-#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtPlatformApi.h"
 
 // Qt 6.4's Wayland platform, torn down at the test's end (the program never tears it down:
 // it ends at once), leaves some of libwayland's objects and of Mesa's EGL start-up behind;

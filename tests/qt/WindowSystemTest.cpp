@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/WindowSystem.h"
+#include "platform/qt/start/WindowSystem.h"
 
 namespace Pinorra {
 namespace {

@@ -1,8 +1,11 @@
 #include <QImageReader>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 
-#include "QtInternal.h"
+#include "QtControls.h"
+#include "SurfaceView.h"
 #include "raster/Twips.h"
 
 namespace Pinorra {

@@ -9,20 +9,21 @@
 #include <QDesktopServices>
 #include <QScreen>
 #include <QTime>
+#include <QTimer>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 
-#include "Descriptors.h"
-#include "ForeignDestroy.h"
 #include "ProgramIdentity.h"
-#include "QtInternal.h"
-#include "QtMessages.h"
-#include "ScreenDpi.h"
+#include "QtPlatform.h"
 #include "ShownBriefly.h"
-#include "SignalEnding.h"
-#include "StartEnvironment.h"
-#include "WindowSystem.h"
+#include "platform/qt/start/Descriptors.h"
+#include "platform/qt/start/QtMessages.h"
+#include "platform/qt/start/ScreenDpi.h"
+#include "platform/qt/start/SignalEnding.h"
+#include "platform/qt/start/StartEnvironment.h"
+#include "platform/qt/start/WindowSystem.h"
+#include "platform/qt/x11/X11ForeignDestroy.h"
 
 namespace Pinorra {
 

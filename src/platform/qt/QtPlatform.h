@@ -1,29 +1,79 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
+// The Qt application: the event loop, the clock, chance, the screen, one copy and endings.
+// Qt lives in this folder and its rooms, nowhere else in the program.
 
-#include "platform/Platform.h"
+#include <QApplication>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+
+#include "QtPlatformApi.h"
+#include "platform/qt/onecopy/OneCopy.h"
 
 namespace Pinorra {
 
-// The real platform: Qt's widgets and event loop. Its header shows no Qt, so that the
-// executables stay on this side of the boundary.
-class QtPlatformApi : public Platform {
+class QtPlatform : public QtPlatformApi {
  public:
-  // Runs the program's start as its first handler: an error there ends the program with one
-  // line and status 1, as in any handler.
-  virtual void Start(const std::function<void()>& main) = 0;
-  // Runs the event loop until the program ends; returns the exit status.
-  virtual int Run() = 0;
+  QtPlatform(int& argc, char** argv, std::string program);
+  ~QtPlatform() override;
+
+  std::unique_ptr<Window> NewWindow(const WindowDesign& design) override;
+  void DoEvents() override;
+  void DoEventsWhileDrawing() override;
+  [[noreturn]] void End() override;
+  void Randomize() override;
+  float Rnd() override;
+  double TimeOfDay() override;
+  long long UptimeMs() override;
+  double TwipsPerPixelX() const override { return TppX; }
+  double TwipsPerPixelY() const override { return TppY; }
+  bool PrevInstance() override;
+  bool OpenUrl(const std::string& url) override;
+  void Start(const std::function<void()>& main) override;
+  int Run() override;
+
+  // Runs an event handler from Qt. An error no handler caught is reported and ends the
+  // program, since nothing can be trusted after it.
+  template <class F>
+  void Handle(F&& handler) {
+    try {
+      Dispatch(std::forward<F>(handler));
+    } catch (const std::exception& e) {
+      Fail(e.what());
+    } catch (...) {
+      Fail("unknown error");
+    }
+  }
+  // Prints why, in one line, and ends the program with status 1.
+  [[noreturn]] void EndWithError(const std::string& why);
+  // Sends what Qt has queued for the X server now, rather than when the loop next idles.
+  void Flush();
+  bool OnX11() const { return X11; }
+  bool OnWayland() const { return Wayland; }
+
+ protected:
+  void BuryLater() override;
+
+ private:
+  [[noreturn]] void Fail(const char* what);
+
+  std::unique_ptr<QApplication> App;
+  std::string Program;
+  SessionEnvironment Session;
+  double TppX = 15;
+  double TppY = 15;
+  bool X11 = false;
+  bool Wayland = false;
+  long DrawingYields = 0;
+  std::chrono::steady_clock::time_point LastPump;
+  std::chrono::steady_clock::time_point Started;
+  std::mt19937 Generator{1};
+  SingleInstanceLock Lock;
+  bool LockTried = false;
+  bool AnotherCopy = false;
 };
-
-// Chooses the window system as the platform will, and tries to open it before Qt does:
-// Qt aborts when it cannot. When it cannot, says why on standard error and returns false.
-bool CanOpenWindowSystem(int argc, char** argv, const std::string& program);
-
-// program names the single-instance lock. Makes the Qt application; call once.
-std::unique_ptr<QtPlatformApi> MakeQtPlatform(int& argc, char** argv, const std::string& program);
 
 }  // namespace Pinorra

@@ -3,15 +3,14 @@
 #include <QRegion>
 #include <QScreen>
 
-#include "PlasmaSurface.h"
-#include "QtInternal.h"
+#include "QtControls.h"
 #include "ScreenFollower.h"
-#include "WaylandHide.h"
-#include "X11Compositor.h"
-#include "X11NoShadow.h"
-#include "X11Window.h"
-#include "X11WindowState.h"
-#include "X11Withdrawal.h"
+#include "SurfaceView.h"
+#include "platform/qt/wayland/PlasmaSurface.h"
+#include "platform/qt/wayland/WaylandHide.h"
+#include "platform/qt/x11/X11Compositor.h"
+#include "platform/qt/x11/X11Shape.h"
+#include "platform/qt/x11/X11Show.h"
 
 namespace Pinorra {
 
@@ -77,18 +76,17 @@ class QtWindow : public Window {
 
   void SetVisible(bool visible) override {
     const bool mapping = visible && !Widget->isVisible();
-    if (mapping && !EverShown) {
+    const bool firstShow = mapping && !EverShown;
+    if (firstShow) {
       EverShown = true;
-      AskForNoShadow(*Widget);
       CentreOnScreen();
     }
-    if (mapping) WithdrawIfStillMapped(*Widget);
-    if (mapping) SkipTaskbarBeforeMap(*Widget);
+    if (mapping) BeforeX11Map(*Widget, firstShow);
     if (visible)
       Widget->setVisible(true);
     else
       HideWhenNoFrameIsAwaited(*Widget);
-    if (mapping) SkipTaskbarOnceMapped(*Widget);
+    if (mapping) AfterX11Map(*Widget);
     if (mapping && Sys.OnWayland()) PlaceOffTaskLists(*Widget, Placed);
     Sys.Flush();
   }

@@ -4,9 +4,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSet>
+#include <QTimer>
+#include <QWidget>
 #include <cstdlib>
 
-#include "QtInternal.h"
+#include "QtPlatform.h"
 
 namespace Pinorra {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "SessionKey.h"
-#include "X11InstanceClaim.h"
+#include "platform/qt/x11/X11InstanceClaim.h"
 
 namespace Pinorra {
 

@@ -23,4 +23,8 @@ WindowSystem ChooseWindowSystem(int argc, char** argv);
 // Empty when Qt can open one of the platforms; else one line saying what was tried.
 std::string WindowSystemProblem(const WindowSystem& system);
 
+// Chooses the window system as the platform will, and tries to open it before Qt does:
+// Qt aborts when it cannot. When it cannot, says why on standard error and returns false.
+bool CanOpenWindowSystem(int argc, char** argv, const std::string& program);
+
 }  // namespace Pinorra

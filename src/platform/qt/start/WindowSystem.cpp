@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include "PlatformChoice.h"
-#include "QtPlatform.h"
 #include "StartEnvironment.h"
 
 namespace Pinorra {

@@ -12,7 +12,7 @@
 #include <initializer_list>
 #include <sstream>
 
-#include "PlasmaSurface.h"
+#include "platform/qt/wayland/PlasmaSurface.h"
 
 namespace Pinorra {
 

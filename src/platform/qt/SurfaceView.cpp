@@ -10,8 +10,8 @@
 #include <climits>
 #include <cstring>
 
-#include "QtInternal.h"
-#include "X11Present.h"
+#include "SurfaceView.h"
+#include "platform/qt/x11/X11Present.h"
 
 namespace Pinorra {
 

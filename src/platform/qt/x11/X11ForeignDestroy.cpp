@@ -1,4 +1,4 @@
-#include "ForeignDestroy.h"
+#include "X11ForeignDestroy.h"
 
 #include <unistd.h>
 #include <xcb/xcb.h>

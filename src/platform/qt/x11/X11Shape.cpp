@@ -1,4 +1,4 @@
-#include "X11Window.h"
+#include "X11Shape.h"
 
 #include <xcb/shape.h>
 #include <cmath>
