@@ -88,7 +88,10 @@ void PlaceOffTaskLists(QWidget& widget, QPoint topLeft) {
   if (!display || !surface) return;
   org_kde_plasma_shell* shell = Shell(display);
   if (!shell) return;
-  for (QObject* child : widget.children())
+  // The last show's Plasma surface goes. A copy of the list: deleting a child takes it out
+  // of the widget's own.
+  const QObjectList children = widget.children();
+  for (QObject* child : children)
     if (dynamic_cast<PlasmaSurfaceOf*>(child)) delete child;
   org_kde_plasma_surface* plasma = org_kde_plasma_shell_get_surface(shell, surface);
   org_kde_plasma_surface_set_skip_taskbar(plasma, 1);

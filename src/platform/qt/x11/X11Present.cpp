@@ -54,7 +54,11 @@ bool X11Presenter::Attach() {
   MemoryId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (MemoryId < 0) return false;
   void* memory = shmat(MemoryId, nullptr, 0);
-  if (memory == reinterpret_cast<void*>(-1)) return false;
+  if (memory == reinterpret_cast<void*>(-1)) {
+    // Nothing holds the segment: it goes now, rather than stay until the machine restarts.
+    shmctl(MemoryId, IPC_RMID, nullptr);
+    return false;
+  }
   Memory = static_cast<std::uint32_t*>(memory);
   Segment = xcb_generate_id(C);
   xcb_generic_error_t* error = xcb_request_check(
