@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "anim/TreeAnimation.h"
 #include "support/Fixtures.h"
 #include "support/TreeGeometry.h"
@@ -185,6 +188,34 @@ TEST(TreeAnimation, TheFirstTickEntersABrightPhaseWithYieldsStillOn) {
   EXPECT_DOUBLE_EQ(p.Tree().DecorShade, 160);
   EXPECT_TRUE(p.Tree().YieldWhileDrawing);
   EXPECT_EQ(p.State().Anim.LastAnimChoice, 9);
+}
+
+// The animation re-arms its timer first thing and then yields: when its yields outlast the
+// new interval, the tick that falls due meanwhile is dropped rather than run inside it.
+TEST(TreeAnimation, ATickThatOutlastsItsIntervalIsNeverEnteredAgain) {
+  Program p;
+  p.Sys.Advance(10);
+  p.Main().TimerMain.SetEnabled(false);
+  Timer& timer = p.Main().TimerAnimTree;
+  ASSERT_TRUE(timer.Enabled());
+  const std::function<void()> tick = timer.OnTimer;
+  int ticks = 0, depth = 0, deepest = 0;
+  timer.OnTimer = [&] {
+    ++ticks;
+    deepest = std::max(deepest, ++depth);
+    if (depth == 1) tick();  // a tick run inside another would recurse without end
+    --depth;
+  };
+  long drawingYields = 0;
+  p.Sys.OnYield = [&] {
+    // The tick's own three yields take 400 ms each, outlasting the longest interval, a
+    // second; the drawing loops' take none.
+    if (p.Sys.DrawingYields == drawingYields) p.Sys.NowMs += 400;
+    drawingYields = p.Sys.DrawingYields;
+  };
+  p.Sys.Advance(60000);
+  EXPECT_EQ(deepest, 1);
+  EXPECT_GE(ticks, 10);
 }
 
 TEST(TreeAnimation, ASnowTickInsideADecorationYieldTakesTheInterruptedShade) {
