@@ -235,9 +235,7 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
                     middle, First))
       << "the backdrop did not come up";
 
-  // Xlib finds XWayland's cookie file through the environment.
-  if (!desktop->XAuthority.empty()) setenv("XAUTHORITY", desktop->XAuthority.c_str(), 1);
-  X11::Connection x(desktop->XDisplay);
+  X11::Connection x(desktop->XDisplay, desktop->XAuthority);
   X11::Process program(X11::Scenario::BinDir() + "/Pinorra", desktop->Environment,
                        desktop->Runtime + "/pinorra.log");
   const QImage up = desktop->ShotWhen([&](const QImage& s) {
