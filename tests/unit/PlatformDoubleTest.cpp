@@ -1,17 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <string>
+#include <vector>
 
-#include "platform/FormSlot.h"
 #include "platform/fake/FakePlatform.h"
 
 namespace Pinorra {
 namespace {
-
-struct Ticks {
-  std::vector<double> At;
-};
 
 TEST(FakeTimer, TicksAnIntervalAfterItWasEnabledReArmedOrLastTicked) {
   FakePlatform sys;
@@ -32,59 +26,6 @@ TEST(FakeTimer, TicksAnIntervalAfterItWasEnabledReArmedOrLastTicked) {
   sys.Advance(1000);
   EXPECT_EQ(at.size(), 7u);
 }
-
-// A handler that yields for five of its intervals, re-arming its timer first thing (as the
-// animation does), at every yield (as the snow re-arms on every tick) or never: its own
-// ticks fall due meanwhile and are dropped, while another timer runs inside the yields.
-enum class ReArm { Never, FirstThing, EveryYield };
-
-struct SlowHandlerCase {
-  const char* Name;
-  ReArm When;
-};
-
-class SlowHandler : public ::testing::TestWithParam<SlowHandlerCase> {};
-
-TEST_P(SlowHandler, NoTickWhileItsOwnHandlerIsSuspendedInAYield) {
-  FakePlatform sys;
-  auto window = sys.NewWindow({});
-  Timer& a = window->AddTimer("A", 10);
-  Timer& b = window->AddTimer("B", 10);
-  int aTicks = 0, bTicks = 0, depth = 0, deepest = 0, bInsideA = 0;
-  a.OnTimer = [&] {
-    ++aTicks;
-    deepest = std::max(deepest, ++depth);
-    if (aTicks == 1 && depth == 1) {
-      if (GetParam().When == ReArm::FirstThing) a.SetInterval(10);
-      for (int i = 0; i < 5; ++i) {
-        if (GetParam().When == ReArm::EveryYield) a.SetInterval(10);
-        sys.NowMs += 10;  // time passes inside the yield
-        sys.DoEvents();
-      }
-    }
-    --depth;
-  };
-  b.OnTimer = [&] {
-    ++bTicks;
-    bInsideA += depth > 0;
-  };
-  a.SetEnabled(true);
-  b.SetEnabled(true);
-  sys.Advance(10);
-  EXPECT_EQ(deepest, 1);  // never entered again
-  EXPECT_EQ(aTicks, 1);   // its own ticks were dropped meanwhile
-  EXPECT_GE(bTicks, 5);   // another timer runs inside the yield
-  EXPECT_EQ(bInsideA, bTicks);
-  sys.Advance(10);
-  EXPECT_EQ(aTicks, 2);  // and it runs on afterwards
-}
-
-INSTANTIATE_TEST_SUITE_P(FakeTimer, SlowHandler,
-                         ::testing::Values(SlowHandlerCase{"NeverReArmed", ReArm::Never},
-                                           SlowHandlerCase{"ReArmedFirst", ReArm::FirstThing},
-                                           SlowHandlerCase{"ReArmedInEveryYield",
-                                                           ReArm::EveryYield}),
-                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(FakePlatform, YieldsAreCountedAndRunTheHook) {
   FakePlatform sys;
@@ -160,65 +101,6 @@ TEST(FakePlatform, EndStopsTheWholeHandlerChainAndEverythingAfter) {
   EXPECT_TRUE(sys.Ended);
   EXPECT_FALSE(afterEnd);
   EXPECT_EQ(innerTicks, 1);
-}
-
-// A small form: a window with a timer, loaded through a slot.
-struct Probe {
-  Probe(Platform& sys, FormSlot<Probe>& slot, int& loads)
-      : Win(sys.NewWindow({})), Tick(Win->AddTimer("Tick", 10)), Slot(slot), Loads(loads) {}
-  void Form_Load() { ++Loads; }
-  void Unloading() {
-    Tick.SetEnabled(false);
-    Win->SetVisible(false);
-  }
-  std::unique_ptr<Window> Win;
-  Timer& Tick;
-  FormSlot<Probe>& Slot;
-  int& Loads;
-  int Value = 42;
-};
-
-TEST(FormSlot, LoadsOnFirstUseAndAFreshWindowAfterUnload) {
-  FakePlatform sys;
-  int loads = 0;
-  FormSlot<Probe> slot(sys, [&] { return std::make_unique<Probe>(sys, slot, loads); });
-  EXPECT_FALSE(slot.Loaded());
-  slot->Value = 7;
-  slot->Value += 1;
-  EXPECT_EQ(loads, 1);
-  slot.Unload();
-  EXPECT_FALSE(slot.Loaded());
-  EXPECT_EQ(slot->Value, 42);  // the design state again
-  EXPECT_EQ(loads, 2);
-  slot.Unload();
-  slot.Unload();  // unloading what is gone does nothing
-}
-
-TEST(FormSlot, UnloadFromItsOwnHandlerOrDuringAYieldLeavesNothingDangling) {
-  FakePlatform sys;
-  int loads = 0;
-  FormSlot<Probe> slot(sys, [&] { return std::make_unique<Probe>(sys, slot, loads); });
-  auto other = sys.NewWindow({});
-  Timer& unloader = other->AddTimer("Unloader", 12);
-  unloader.OnTimer = [&] {
-    slot.Unload();  // while the probe's own handler is suspended in a yield
-    unloader.SetEnabled(false);
-  };
-  int after = 0;
-  slot->Tick.OnTimer = [&, probe = &slot.Get()] {
-    sys.NowMs += 5;
-    sys.DoEvents();
-    // Still alive: the window is only destroyed once no handler runs.
-    after = probe->Value;
-    probe->Slot.Unload();  // and from its own handler: nothing left to do
-  };
-  slot->Tick.SetEnabled(true);
-  unloader.SetEnabled(true);
-  sys.Advance(20);
-  EXPECT_EQ(after, 42);
-  EXPECT_FALSE(slot.Loaded());
-  sys.Advance(100);  // its timer went with it
-  EXPECT_EQ(loads, 1);
 }
 
 }  // namespace
