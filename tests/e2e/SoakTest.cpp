@@ -81,7 +81,7 @@ TEST(Soak, TenMinutesAndAThousandAboutWindows) {
     }
   } report{x, program};
   const X11::WindowInfo tree = WaitForTree(x, program);
-  ASSERT_NE(tree.Id, 0u);
+  ASSERT_NE(tree.Id, 0u) << "the tree did not come up";  // and the report says what stood
   const auto aboutGone = [&] {
     // The window closed is deleted a moment later, not only hidden.
     for (const X11::WindowInfo& w : x.WindowsOf(program.Pid()))
