@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "anim/TreeAnimation.h"
 #include "support/Fixtures.h"
@@ -170,12 +172,23 @@ TEST(TreeAnimation, TheSameChoiceTwiceOnlyReArmsTheTimer) {
   EXPECT_EQ(a.P.Main().TimerAnimTree.Interval(), 10);
 }
 
-TEST(TreeAnimation, IntervalsFrom10To1000Ms) {
-  for (auto [u, ms] : {std::pair{0.0f, 10}, {0.99999994f, 1000}}) {
-    Animation a;
-    a.P.Sys.Script({u, ChoiceOf(4), BrightShadeOf(170)});
-    a.P.Sys.Fire([&] { TimerAnimTree_Timer(a.A(), BuildVariant::Pinorra); });
-    EXPECT_EQ(a.P.Main().TimerAnimTree.Interval(), ms);
+// Each tick chooses when the next comes: 10 to 1000 ms on.
+TEST(TreeAnimation, TheNextTickComesTenToAThousandMillisecondsOn) {
+  for (auto [u, ms] : {std::pair{0.0f, 10}, {0.5f, 505}, {0.99999994f, 1000}}) {
+    Program p;
+    p.Sys.Advance(10);  // the scene starts the animation: its first tick a second on
+    p.Main().TimerMain.SetEnabled(false);
+    Timer& timer = p.Main().TimerAnimTree;
+    std::vector<double> at;
+    timer.OnTimer = [&, tick = timer.OnTimer] {
+      at.push_back(p.Sys.NowMs);
+      tick();
+    };
+    p.Sys.Script({u, ChoiceOf(4), BrightShadeOf(170)});
+    p.Sys.Advance(1000 + ms - 1);
+    EXPECT_EQ(at, std::vector<double>{1010}) << u;
+    p.Sys.Advance(1);
+    EXPECT_EQ(at, (std::vector<double>{1010, 1010.0 + ms})) << u;
   }
 }
 
