@@ -19,7 +19,8 @@ package_in() {  # folder umask
       (cd "$root" && xargs -0 tar --ignore-failed-read -cf - 2>/dev/null) | tar -xf - -C "$source"
     cd "$source"
     env -u SOURCE_DATE_EPOCH cmake -S . -B build -G Ninja -DPINORRA_TESTS=OFF >/dev/null
-    env -u SOURCE_DATE_EPOCH cmake --build build -j 8 >/dev/null
+    # Few jobs: it runs beside the timing-sensitive end-to-end tests.
+    env -u SOURCE_DATE_EPOCH cmake --build build -j 3 >/dev/null
     # CPack gives the members of the package's outer archive the packing process's umask
     # (dpkg reads none of them): the package is packed as a distribution packs it.
     cd build && umask 022 && env -u SOURCE_DATE_EPOCH cpack -G DEB >/dev/null
