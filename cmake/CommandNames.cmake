@@ -2,10 +2,11 @@
 # takes its lower-case command name, and the name it was built with becomes a link to it.
 # PINORRA_COMMANDS pairs them as BUILT=COMMAND.
 if(IS_ABSOLUTE "${PINORRA_BINDIR}")
-  set(dir "$ENV{DESTDIR}${PINORRA_BINDIR}")
+  set(installed "${PINORRA_BINDIR}")
 else()
-  set(dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${PINORRA_BINDIR}")
+  set(installed "${CMAKE_INSTALL_PREFIX}/${PINORRA_BINDIR}")
 endif()
+set(dir "$ENV{DESTDIR}${installed}")
 foreach(pair ${PINORRA_COMMANDS})
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 built)
@@ -20,5 +21,6 @@ foreach(pair ${PINORRA_COMMANDS})
   file(RENAME "${dir}/${built}" "${dir}/${command}")
   file(CREATE_LINK "${command}" "${dir}/${built}" SYMBOLIC)
   message(STATUS "Installing: ${dir}/${command}, and ${built} as a link to it")
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${dir}/${command}")
+  # The install's manifest names files as the installed system sees them, for uninstalling.
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${installed}/${command}")
 endforeach()

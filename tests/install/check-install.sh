@@ -69,6 +69,12 @@ for program in pinorra pinorra-classic Pinorra PinorraWin98_ME_2000; do
     { echo "$program: environment in --help: $in_help; in the manual page: $in_page" >&2; exit 1; }
 done
 
+# The install's manifest names every file it wrote, the commands under both names among
+# them: removing those uninstalls.
+xargs rm -f <"$build/install_manifest.txt"
+left=$(find "$prefix" ! -type d)
+[[ -z "$left" ]] || { echo "left after removing the manifest's files:" $left >&2; exit 1; }
+
 # The package: its dependencies are read off the binaries.
 packages=$(mktemp -d)
 trap 'rm -rf "$prefix" "$packages"' EXIT
