@@ -9,14 +9,15 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # A clone of the last commit with the work tree's files over it, files that are new to it
-# included: what is tested is what the developer has.
+# included: what is tested is what the developer has. Every file is written afresh (tar -m),
+# so that the two copies' files differ in time as two clones' do.
 package_in() {  # folder umask
   local source=$1
   (
     umask "$2"
     git clone -q "$root" "$source"
     git -C "$root" ls-files -z --cached --others --exclude-standard |
-      (cd "$root" && xargs -0 tar --ignore-failed-read -cf - 2>/dev/null) | tar -xf - -C "$source"
+      (cd "$root" && xargs -0 tar --ignore-failed-read -cf - 2>/dev/null) | tar -xmf - -C "$source"
     cd "$source"
     env -u SOURCE_DATE_EPOCH cmake -S . -B build -G Ninja -DPINORRA_TESTS=OFF >/dev/null
     # Few jobs: it runs beside the timing-sensitive end-to-end tests.
