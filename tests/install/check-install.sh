@@ -103,6 +103,6 @@ sed -n '/^Permission/,$p' "$root/LICENSE" | diff - "$packages/licence" ||
   { echo "the package's copyright file does not carry LICENSE" >&2; exit 1; }
 # Nothing at all, its pedantic tags included (hardening, sections a binary needs not carry);
 # only its word on running as root stands.
-lintian --pedantic --fail-on error,warning,info,pedantic "$deb" 2> >(grep -v 'root privileges' >&2) ||
+lintian --display-info --pedantic --fail-on error,warning,info,pedantic "$deb" 2> >(grep -v 'root privileges' >&2) ||
   { echo "lintian finds fault with $deb" >&2; exit 1; }
 echo "installed, validated and packaged: $(basename "$deb")"
