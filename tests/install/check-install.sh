@@ -102,7 +102,12 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/pinorra/copyright |
 sed -n '/^Permission/,$p' "$root/LICENSE" | diff - "$packages/licence" ||
   { echo "the package's copyright file does not carry LICENSE" >&2; exit 1; }
 # Nothing at all, its pedantic tags included (hardening, sections a binary needs not carry);
-# only its word on running as root stands.
-lintian --display-info --pedantic --fail-on error,warning,info,pedantic "$deb" 2> >(grep -v 'root privileges' >&2) ||
+# only its word on running as root stands. A debugging or sanitized build is not hardened.
+suppress=()
+grep -qE '^CMAKE_BUILD_TYPE:[A-Z]+=(Release|RelWithDebInfo|MinSizeRel)$' "$build/CMakeCache.txt" &&
+  grep -qE '^PINORRA_SANITIZE:BOOL=(OFF|FALSE|0)?$' "$build/CMakeCache.txt" ||
+  suppress=(--suppress-tags hardening-no-bindnow,hardening-no-fortify-functions)
+lintian --display-info --pedantic --fail-on error,warning,info,pedantic "${suppress[@]}" "$deb" \
+  2> >(grep -v 'root privileges' >&2) ||
   { echo "lintian finds fault with $deb" >&2; exit 1; }
 echo "installed, validated and packaged: $(basename "$deb")"
