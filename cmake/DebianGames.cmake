@@ -16,13 +16,17 @@ file(MAKE_DIRECTORY "${staged}/games")
 file(GLOB programs RELATIVE "${staged}/${CPACK_PINORRA_BINDIR}"
      "${staged}/${CPACK_PINORRA_BINDIR}/*")
 foreach(program ${programs})
-  file(RENAME "${staged}/${CPACK_PINORRA_BINDIR}/${program}" "${staged}/games/${program}")
+  if(NOT CPACK_PINORRA_BINDIR STREQUAL "games")
+    file(RENAME "${staged}/${CPACK_PINORRA_BINDIR}/${program}" "${staged}/games/${program}")
+  endif()
   if(NOT IS_SYMLINK "${staged}/games/${program}")
     execute_process(COMMAND "${CPACK_PINORRA_OBJCOPY}" --remove-section=.comment
                             "${staged}/games/${program}" COMMAND_ERROR_IS_FATAL ANY)
   endif()
 endforeach()
-file(REMOVE_RECURSE "${staged}/${CPACK_PINORRA_BINDIR}")
+if(NOT CPACK_PINORRA_BINDIR STREQUAL "games")
+  file(REMOVE_RECURSE "${staged}/${CPACK_PINORRA_BINDIR}")
+endif()
 
 # The page itself compressed, and its links made again to the compressed page.
 set(pages "${staged}/${CPACK_PINORRA_MANDIR}/man6")
