@@ -7,6 +7,7 @@ set -euo pipefail
 root=$1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+commit=$(git -C "$root" rev-parse HEAD)  # both copies from one commit, whatever comes meanwhile
 
 # A clone of the last commit with the work tree's files over it, files that are new to it
 # included: what is tested is what the developer has. Every file is written afresh (tar -m),
@@ -15,7 +16,8 @@ package_in() {  # folder umask
   local source=$1
   (
     umask "$2"
-    git clone -q "$root" "$source"
+    git clone -q --no-checkout "$root" "$source"
+    git -C "$source" checkout -q --detach "$commit"
     git -C "$root" ls-files -z --cached --others --exclude-standard |
       (cd "$root" && xargs -0 tar --ignore-failed-read -cf - 2>/dev/null) | tar -xmf - -C "$source"
     cd "$source"
