@@ -1,5 +1,5 @@
-# What goes with the programs besides them: the manual page, which both share, and the
-# copyright file and changelog of a Debian package, compressed where Debian keeps them so.
+# The manual page, which both programs share under each of their names, and the copyright
+# file and changelog that the Debian package adds.
 
 # The licence in the Debian copyright file's form: its text indented by a space, an empty
 # line standing as " ."; its copyright line in a field of its own.
@@ -13,22 +13,12 @@ string(REPLACE "\n\n" "\n.\n" body "${body}")
 string(REPLACE "\n" "\n " body "${body}")
 set(PINORRA_LICENSE_BODY " ${body}")
 configure_file(data/package/copyright.in package/copyright @ONLY)
-
-configure_file(data/man/Pinorra.6.in man/Pinorra.6 @ONLY)
 configure_file(data/package/changelog package/changelog COPYONLY)
-# gzip -n: no name or time in the header, so that the same page gives the same bytes.
-set(compressed)
-foreach(document man/Pinorra.6 package/changelog)
-  set(from ${PROJECT_BINARY_DIR}/${document})
-  add_custom_command(OUTPUT ${from}.gz
-                     COMMAND sh -c "gzip -9n < '${from}' > '${from}.gz'"
-                     DEPENDS ${from} VERBATIM)
-  list(APPEND compressed ${from}.gz)
-endforeach()
-add_custom_target(pinorra_documents ALL DEPENDS ${compressed})
-file(CREATE_LINK Pinorra.6.gz ${PROJECT_BINARY_DIR}/man/PinorraWin98_ME_2000.6.gz SYMBOLIC)
 
-install(FILES ${PROJECT_BINARY_DIR}/man/Pinorra.6.gz ${PROJECT_BINARY_DIR}/man/PinorraWin98_ME_2000.6.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${PROJECT_BINARY_DIR}/package/copyright ${PROJECT_BINARY_DIR}/package/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pinorra)
+configure_file(data/man/Pinorra.6.in man/pinorra.6 @ONLY)
+set(pages ${PROJECT_BINARY_DIR}/man/pinorra.6)
+foreach(name pinorra-classic Pinorra PinorraWin98_ME_2000)
+  file(CREATE_LINK pinorra.6 ${PROJECT_BINARY_DIR}/man/${name}.6 SYMBOLIC)
+  list(APPEND pages ${PROJECT_BINARY_DIR}/man/${name}.6)
+endforeach()
+install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

@@ -10,13 +10,13 @@ jobs=$(nproc)
 strict=()
 [[ -n "${CI:-}" ]] && strict=(-DPINORRA_WERROR=ON)
 
-bash "$root/scripts/build.sh" "$root/build" "${strict[@]}"
+bash "$root/scripts/build.sh" "$root/build" -DPINORRA_TESTS=ON -DPINORRA_BENCH=ON "${strict[@]}"
 # The release tests start at once: the soak among them sets the pace.
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" >"$root/build/test-output.txt" 2>&1 &
 release=$!
 
 bash "$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug \
-  -DPINORRA_SANITIZE=ON -DPINORRA_BENCH=OFF "${strict[@]}"
+  -DPINORRA_SANITIZE=ON -DPINORRA_TESTS=ON -DPINORRA_BENCH=OFF "${strict[@]}"
 # The sanitized build's tests are shorter where they take minutes: an hour of the day on the
 # double, a two-minute soak (set on the tests themselves). A leak ends a program with a
 # status of its own, which the tests see.
