@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include <sys/stat.h>
 
@@ -372,7 +373,7 @@ TEST(EndToEnd, TheAboutWindowOpensOnTheTreeAndItsButtonsWork) {
   x.Click(about.X + 1492 / 15 + 10, about.Y + 48 / 15 + 10);  // the red End button
   program.Wait(5s);
   EXPECT_EQ(program.State(), "ended with 0") << Seen(x, program);
-  std::system(("rm -rf " + std::string(folder)).c_str());
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

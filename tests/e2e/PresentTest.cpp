@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -147,7 +148,7 @@ TEST(Presents, AfterAnimationAndSnowTheScreenShowsTheCanvas) {
       }
   EXPECT_GT(compared, 90000);
   EXPECT_EQ(differ, 0) << first;
-  std::system(("rm -rf " + std::string(folder)).c_str());
+  std::filesystem::remove_all(folder);
 }
 
 // The About window opens on its star, and the live view replaces it with its timer's first
