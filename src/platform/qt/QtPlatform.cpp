@@ -69,6 +69,9 @@ QtPlatform::QtPlatform(int argc, char** argv, std::string program, const WindowS
   TakeProgramIdentity();
   X11 = QGuiApplication::platformName() == QLatin1String("xcb");
   Wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  if (X11)
+    if (auto* x11 = App->nativeInterface<QNativeInterface::QX11Application>())
+      WatchTheConnection(x11->connection());
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     std::string warning;
     const Dpi dpi =

@@ -17,7 +17,8 @@ namespace {
 
 // Filled before any handler may run, read only afterwards.
 bool Watched = false;
-sockaddr_un Socket{};    // the display's socket in the file system
+xcb_connection_t* Connection = nullptr;  // Qt's, once it has one
+sockaddr_un Socket{};                    // the display's socket in the file system
 sockaddr_un Abstract{};  // the same name in the abstract namespace, as Linux servers listen
 socklen_t AbstractSize = 0;
 char Line[256] = "";
@@ -79,7 +80,13 @@ void EndQuietlyWhenTheDisplayGoes(const std::string& program, const std::string&
     sigaction(signal, &action, &Before[signal]);
 }
 
+void WatchTheConnection(xcb_connection_t* connection) {
+  Connection = connection;
+}
+
 bool TheDisplayWent() {
+  // Reading the connection's error is a field read, which a signal handler may do.
+  if (Connection && xcb_connection_has_error(Connection) != 0) return true;
   return Watched && !Answers(Socket, sizeof Socket) && !Answers(Abstract, AbstractSize);
 }
 

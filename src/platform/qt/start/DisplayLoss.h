@@ -1,5 +1,7 @@
 #pragma once
 
+#include <xcb/xcb.h>
+
 #include <string>
 
 namespace Pinorra {
@@ -10,7 +12,11 @@ namespace Pinorra {
 // later prints its own lines and Xlib's. Call before the Qt application is made.
 void EndQuietlyWhenTheDisplayGoes(const std::string& program, const std::string& display);
 
-// True once the display watched no longer takes connections. Safe in a signal handler.
+// Qt's connection, once it is made: its error tells the loss of a display elsewhere too.
+void WatchTheConnection(xcb_connection_t* connection);
+
+// True once Qt's connection has broken or the display watched no longer takes connections. Safe in
+// a signal handler.
 bool TheDisplayWent();
 
 // Says the display went, in one line, and ends the program with status 1 at once.

@@ -5,7 +5,9 @@
 #include <QtGlobal>
 
 #include <cstdio>
-#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "DisplayLoss.h"
 
@@ -15,8 +17,16 @@ namespace {
 
 QtMessageHandler Passed = nullptr;
 std::string Program;
-bool Starting = true;
-QString FirstPlatformWarning;
+
+// What Qt says while it starts its platform, held until it has.
+struct Held {
+  QtMsgType Type;
+  std::string Category;
+  QString Message;
+};
+std::mutex HeldLock;  // Qt's threads may speak too
+bool Starting = false;
+std::vector<Held> HeldBack;
 
 // Qt warns whenever it looks into the runtime folder while XDG_RUNTIME_DIR is unset, on
 // every start among others (for a sandbox's marker), and then takes a folder of its own in
@@ -28,29 +38,36 @@ bool IsRuntimeFolderNotice(QtMsgType type, const QString& message) {
 }
 
 // Qt's word that the X connection broke is followed by Xlib's lines and an exit from inside
-// a handler; a platform that cannot start for want of its display, by an abort.
-bool IsLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.startsWith(QLatin1String("The X11 connection broke"))) return true;
-  const bool platformsWord =
-      type == QtFatalMsg || (context.category && std::strncmp(context.category, "qt.qpa.", 7) == 0);
-  return platformsWord && TheDisplayWent();
+// a handler; a display lost while the platform starts, by Qt's complaints and an abort; one
+// lost later, by complaints of requests that cannot be sent.
+bool IsLostDisplay(const QString& message) {
+  return message.startsWith(QLatin1String("The X11 connection broke")) || TheDisplayWent();
+}
+
+void Pass(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (!IsRuntimeFolderNotice(type, message)) Passed(type, context, message);
+}
+
+// A platform that cannot start: one line with the first thing Qt said, and status 1.
+[[noreturn]] void EndForAPlatformThatDidNotStart(const QString& fatal) {
+  const QString why =
+      HeldBack.empty() ? fatal.section(QLatin1Char('\n'), 0, 0) : HeldBack.front().Message;
+  std::fprintf(stderr, "%s: Qt's platform did not start: %s\n", Program.c_str(),
+               why.toLocal8Bit().constData());
+  std::fflush(stderr);
+  _exit(1);
 }
 
 void Filter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (IsLostDisplay(type, context, message)) EndForTheLostDisplay();
-  if (Starting && type == QtFatalMsg) {
-    const QString why = FirstPlatformWarning.isEmpty() ? message.section(QLatin1Char('\n'), 0, 0)
-                                                       : FirstPlatformWarning;
-    std::fprintf(stderr, "%s: Qt's platform did not start: %s\n", Program.c_str(),
-                 why.toLocal8Bit().constData());
-    std::fflush(stderr);
-    _exit(1);
-  }
-  if (Starting && context.category && std::strncmp(context.category, "qt.qpa.", 7) == 0) {
-    if (FirstPlatformWarning.isEmpty()) FirstPlatformWarning = message;
+  std::unique_lock<std::mutex> lock(HeldLock);
+  if (IsLostDisplay(message)) EndForTheLostDisplay();
+  if (Starting && type == QtFatalMsg) EndForAPlatformThatDidNotStart(message);
+  if (Starting) {
+    HeldBack.push_back({type, context.category ? context.category : "", message});
     return;
   }
-  if (!IsRuntimeFolderNotice(type, message)) Passed(type, context, message);
+  lock.unlock();
+  Pass(type, context, message);
 }
 
 }  // namespace
@@ -62,7 +79,16 @@ void FilterQtMessages(const std::string& program) {
 }
 
 void QtPlatformStarted() {
-  Starting = false;
+  std::vector<Held> held;
+  {
+    const std::lock_guard<std::mutex> lock(HeldLock);
+    Starting = false;
+    held.swap(HeldBack);
+  }
+  for (const Held& message : held) {
+    const QMessageLogContext context(nullptr, 0, nullptr, message.Category.c_str());
+    Pass(message.Type, context, message.Message);
+  }
 }
 
 }  // namespace Pinorra
