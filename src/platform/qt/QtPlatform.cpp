@@ -20,6 +20,7 @@
 #include "platform/qt/start/Descriptors.h"
 #include "platform/qt/start/DisplayLoss.h"
 #include "platform/qt/start/QtMessages.h"
+#include "platform/qt/start/ScaleFactor.h"
 #include "platform/qt/start/ScreenDpi.h"
 #include "platform/qt/start/SignalEnding.h"
 #include "platform/qt/start/StartEnvironment.h"
@@ -49,6 +50,8 @@ QtPlatform::QtPlatform(int argc, char** argv, std::string program, const WindowS
   // The program lays itself out in the screen's own pixels; Qt must not scale it again.
   // Qt 6 reads this from the environment alone, and before its first thread.
   SetForQtStart("QT_ENABLE_HIGHDPI_SCALING", "0");
+  // Qt takes a scale factor of the user's through the environment alone.
+  TakeASaneScaleFactor(Program);
   // Qt's accessibility bridge asks the session bus when a label gets its text, and waits
   // for ever on a bus that never answers; with no bus named, libdbus starts dbus-launch and
   // a daemon that outlive the program. A decoration needs no bus: Qt gets one that refuses
@@ -65,6 +68,7 @@ QtPlatform::QtPlatform(int argc, char** argv, std::string program, const WindowS
   ArgumentCount = static_cast<int>(Arguments.size());
   App = std::make_unique<QApplication>(ArgumentCount, ArgumentPointers.data());
   QtPlatformStarted();
+  LetGoOfTheCheckedDisplay();
   QGuiApplication::setQuitOnLastWindowClosed(false);
   TakeProgramIdentity();
   X11 = QGuiApplication::platformName() == QLatin1String("xcb");

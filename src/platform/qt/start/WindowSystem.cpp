@@ -18,6 +18,8 @@ namespace Pinorra {
 
 namespace {
 
+xcb_connection_t* CheckedDisplay = nullptr;
+
 // Qt's form: names with their arguments after colons, tried in turn, as in "wayland;xcb".
 std::vector<std::string> PlatformNames(const std::string& setting) {
   std::vector<std::string> names;
@@ -43,8 +45,15 @@ std::string XProblem(const std::string& display) {
   xcb_connection_t* connection = xcb_connect(display.c_str(), &screen);
   const bool opened = xcb_connection_has_error(connection) == 0 &&
                       screen < xcb_setup_roots_length(xcb_get_setup(connection));
-  xcb_disconnect(connection);
-  return opened ? "" : "cannot open the display '" + display + "'";
+  if (!opened) {
+    xcb_disconnect(connection);
+    return "cannot open the display '" + display + "'";
+  }
+  // A server whose last client leaves resets, and refuses connections meanwhile: the one
+  // tried stays open until Qt has its own.
+  if (CheckedDisplay) xcb_disconnect(CheckedDisplay);
+  CheckedDisplay = connection;
+  return "";
 }
 
 // As the Wayland client library finds its compositor: a socket handed down, else the named
@@ -120,6 +129,11 @@ std::string WindowSystemProblem(const WindowSystem& system) {
     problems += "; it has " + (names.empty() ? std::string("none") : names);
   }
   return problems;
+}
+
+void LetGoOfTheCheckedDisplay() {
+  if (CheckedDisplay) xcb_disconnect(CheckedDisplay);
+  CheckedDisplay = nullptr;
 }
 
 std::vector<std::string> QtArguments(int argc, char** argv, const WindowSystem& system) {

@@ -24,7 +24,9 @@ WindowSystem ChooseWindowSystem(int argc, char** argv);
 // The arguments for Qt: the program's own, with the chosen platform as -platform.
 std::vector<std::string> QtArguments(int argc, char** argv, const WindowSystem& system);
 
-// Empty when Qt can open one of the platforms; else one line saying what was tried.
+// Empty when Qt can open one of the platforms; else one line saying what was tried. An X
+// display that opens is held open until LetGoOfTheCheckedDisplay, once Qt has connected.
 std::string WindowSystemProblem(const WindowSystem& system);
+void LetGoOfTheCheckedDisplay();
 
 }  // namespace Pinorra
