@@ -199,5 +199,27 @@ TEST_F(Endings, ASessionBusThatNeverAnswersHoldsNothingUp) {
   EXPECT_EQ(copy.Wait(EndsWithin), 0) << Said(copy);
 }
 
+// Qt has no paint engine for a screen of 256 colours: the program says what it needs.
+TEST_F(Endings, AnEightBitScreenEndsTheStartWithOneLine) {
+  // A display number above those the virtual screens take, free of any other server's.
+  int number = 700 + getpid() % 200;
+  while (fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+    ++number;
+  const std::string display = ":" + std::to_string(number);
+  Process server("/usr/bin/Xvfb", {}, Root + "/xvfb.log",
+                 {display, "-screen", "0", "640x480x8", "-nolisten", "tcp", "-noreset"});
+  ASSERT_TRUE(
+      WaitFor([&] { return fs::exists("/tmp/.X11-unix/X" + std::to_string(number)); }, EndsWithin));
+  Environment environment = Folders();
+  environment["DISPLAY"] = display;
+  environment["QT_QPA_PLATFORM"] = "xcb";
+  Process& copy = Start(environment);
+  EXPECT_EQ(copy.Wait(EndsWithin), 1);
+  EXPECT_EQ(Said(copy),
+            "Pinorra: the screen has 8 bits a pixel; it needs 15 or more (thousands of colours)\n");
+  server.Signal(SIGTERM);  // a server that ends by itself takes its socket and lock with it
+  server.Wait(EndsWithin);
+}
+
 }  // namespace
 }  // namespace Pinorra

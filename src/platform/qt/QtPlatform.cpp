@@ -76,6 +76,11 @@ QtPlatform::QtPlatform(int argc, char** argv, std::string program, const WindowS
   if (X11)
     if (auto* x11 = App->nativeInterface<QNativeInterface::QX11Application>())
       WatchTheConnection(x11->connection());
+  // Qt paints nothing on a screen of fewer colours (an 8-bit one, say): it has no engine to
+  // paint the windows' backing store with there.
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() < 15)
+    EndWithError("the screen has " + std::to_string(screen->depth()) +
+                 " bits a pixel; it needs 15 or more (thousands of colours)");
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     std::string warning;
     const Dpi dpi =
