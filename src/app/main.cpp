@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/Module1.h"
 #include "platform/qt/QtPlatformApi.h"
+#include "platform/qt/start/QtMessages.h"
 #include "platform/qt/start/SignalEnding.h"
 #include "platform/qt/start/WindowSystem.h"
 
@@ -47,7 +48,9 @@ int main(int argc, char** argv) {
     case Pinorra::CommandLine::Request::Run:
       break;
   }
-  // Qt aborts when it cannot open its platform: the program tries first, and says why.
+  // Qt aborts when it cannot open its platform: the program tries first, and says why. Qt
+  // already speaks while the program looks for its platforms.
+  Pinorra::FilterQtMessages(ProgramName);
   const Pinorra::WindowSystem system = Pinorra::ChooseWindowSystem(argc, argv);
   if (const std::string problem = Pinorra::WindowSystemProblem(system); !problem.empty()) {
     std::fprintf(stderr, "%s: %s\n", ProgramName, problem.c_str());

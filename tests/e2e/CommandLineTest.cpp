@@ -241,5 +241,34 @@ TEST(QuietStart, ANormalRunWritesNothingToStandardError) {
   }
 }
 
+// Runtime and temporary folders Qt complains of, where the program still works: its start
+// and its end say nothing.
+TEST(QuietStart, QtsNoticesOnItsRuntimeFolderStayOffStandardError) {
+  VirtualScreen screen;
+  Connection x(screen.Name());
+  Scratch scratch;
+  const std::string open = scratch.Path + "/open";
+  fs::create_directory(open);
+  fs::permissions(open, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  const std::vector<std::pair<std::string, Environment>> cases = {
+      {"a runtime folder that does not exist", {{"XDG_RUNTIME_DIR", scratch.Path + "/none"}}},
+      {"a runtime folder others can enter", {{"XDG_RUNTIME_DIR", open}}},
+      {"no runtime folder and no temporary folder",
+       {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", scratch.Path + "/none"}}},
+  };
+  for (const auto& [name, settings] : cases) {
+    Environment environment = Session(screen);
+    for (const auto& [variable, value] : settings)
+      environment[variable] = value;
+    const std::string err = scratch.Path + "/err";
+    Process program(BinDir() + "/Pinorra", environment, err);
+    EXPECT_NE(WaitForTree(x, program).Id, 0u) << name << ":\n" << Slurp(err);
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(10s), 0) << name;
+    EXPECT_EQ(Slurp(err), "") << name;
+  }
+}
+
 }  // namespace
 }  // namespace Pinorra

@@ -28,13 +28,12 @@ std::mutex HeldLock;  // Qt's threads may speak too
 bool Starting = false;
 std::vector<Held> HeldBack;
 
-// Qt warns whenever it looks into the runtime folder while XDG_RUNTIME_DIR is unset, on
-// every start among others (for a sandbox's marker), and then takes a folder of its own in
-// /tmp. The program then keeps its lock in a fallback folder too, and works as well: the
-// notice asks nothing of the user.
+// Qt speaks of its runtime folder whenever it looks into it (for a sandbox's marker, on
+// every start among others): unset, missing, or open to others, it takes a folder of its
+// own in /tmp. The program keeps its lock in a folder it checks itself, and says so where it
+// cannot: Qt's notices ask nothing of the user.
 bool IsRuntimeFolderNotice(QtMsgType type, const QString& message) {
-  return type == QtWarningMsg &&
-         message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
+  return type != QtFatalMsg && message.contains(QLatin1String("QStandardPaths: "));
 }
 
 // Qt's word that the X connection broke is followed by Xlib's lines and an exit from inside
