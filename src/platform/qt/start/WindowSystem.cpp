@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 
 #include "InstalledPlatforms.h"
 #include "PlatformChoice.h"
 #include "StartEnvironment.h"
+#include "WaylandSocket.h"
 
 namespace Pinorra {
 
@@ -57,17 +57,14 @@ std::string XProblem(const std::string& display) {
 }
 
 // As the Wayland client library finds its compositor: a socket handed down, else the named
-// socket, in XDG_RUNTIME_DIR unless the name is a path.
+// socket.
 std::string WaylandProblem() {
   if (!EnvironmentValue("WAYLAND_SOCKET").empty()) return "";
-  std::string path = EnvironmentValue("WAYLAND_DISPLAY");
-  if (path.empty()) path = "wayland-0";
-  if (path[0] != '/') {
-    const std::string runtime = EnvironmentValue("XDG_RUNTIME_DIR");
-    if (runtime.empty())
-      return "cannot open the Wayland display '" + path + "': XDG_RUNTIME_DIR is not set";
-    path = runtime + "/" + path;
-  }
+  const std::string display = EnvironmentValue("WAYLAND_DISPLAY");
+  const std::string path = WaylandSocketPath(display, EnvironmentValue("XDG_RUNTIME_DIR"));
+  if (path.empty())
+    return "cannot open the Wayland display '" + (display.empty() ? "wayland-0" : display) +
+           "': XDG_RUNTIME_DIR is not set";
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path.size() >= sizeof(address.sun_path))
