@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/Module1.h"
 #include "platform/qt/QtPlatformApi.h"
+#include "platform/qt/start/Descriptors.h"
 #include "platform/qt/start/QtMessages.h"
 #include "platform/qt/start/SignalEnding.h"
 #include "platform/qt/start/WindowSystem.h"
@@ -47,6 +48,11 @@ int main(int argc, char** argv) {
       return UsageStatus;
     case Pinorra::CommandLine::Request::Run:
       break;
+  }
+  // Before anything holds a descriptor that it could do without.
+  if (std::string why; !Pinorra::EnoughDescriptors(why)) {
+    std::fprintf(stderr, "%s: %s\n", ProgramName, why.c_str());
+    return FailedStatus;
   }
   // Qt aborts when it cannot open its platform: the program tries first, and says why. Qt
   // already speaks while the program looks for its platforms.
