@@ -53,9 +53,14 @@ bool InMask(pid_t pid, const std::string& mask, int signal) {
 // never Qt's abort, a crash or a hang.
 TEST_F(Endings, TheDisplayGoingAtAnyMomentOfTheStartEndsItWithOneLine) {
   constexpr int Starts = 40;
+  // A display number of this test's alone: on one that parallel tests take (the lowest free),
+  // a program slower than the kill would find another test's server under the same name.
+  int number = 600 + getpid() % 100;
+  while (fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+    ++number;
   std::map<std::string, int> tally;  // what was said, for a failure's message
   for (int start = 0; start < Starts; ++start) {
-    VirtualScreen screen;
+    VirtualScreen screen(1280, 1024, 96, number);
     Process& copy = Start(Folders(Session(screen)));
     std::this_thread::sleep_for(std::chrono::milliseconds(start * 200 / Starts));
     kill(screen.Pid(), SIGKILL);
@@ -66,6 +71,9 @@ TEST_F(Endings, TheDisplayGoingAtAnyMomentOfTheStartEndsItWithOneLine) {
     EXPECT_EQ(LinesHolding(said, ""), 1) << said;
     EXPECT_EQ(said.rfind("Pinorra: ", 0), 0u) << said;
     screen.Stop();
+    // The server killed outright leaves its lock and socket behind.
+    fs::remove("/tmp/.X" + std::to_string(number) + "-lock");
+    fs::remove("/tmp/.X11-unix/X" + std::to_string(number));
   }
   if (HasFailure())
     for (const auto& [line, count] : tally)
