@@ -87,6 +87,18 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay) {
   }
 }
 
+TEST(CommandLine, OutputThatCannotBeWrittenIsAnErrorWithOneLine) {
+  for (const char* option : {"--help", "--version"}) {
+    Scratch scratch;
+    Process run("/bin/sh", NoDisplay, scratch.Path + "/err",
+                {"-c", "exec \"$0\" \"$1\" >/dev/full", BinDir() + "/Pinorra", option});
+    EXPECT_EQ(run.Wait(60s), 1) << option;
+    EXPECT_EQ(Slurp(scratch.Path + "/err"),
+              "Pinorra: cannot write to standard output: No space left on device\n")
+        << option;
+  }
+}
+
 TEST(CommandLine, AMistakeSaysSoInOneLineAndEndsWithTwoBeforeAnyWindow) {
   VirtualScreen screen;  // where a window would show
   for (const std::vector<std::string>& arguments :
@@ -130,8 +142,14 @@ struct NoWindowSystemCase {
   std::string Said;      // after "Pinorra: "; $R as above
 };
 
+// Qt's platforms here, as the program names them.
+constexpr char QtsPlatforms[] =
+    "eglfs, linuxfb, minimal, minimalegl, offscreen, vkkhrdisplay, vnc, wayland, wayland-egl, xcb";
+
 std::string WithRuntime(std::string text, const std::string& runtime) {
   if (const std::size_t at = text.find("$R"); at != std::string::npos) text.replace(at, 2, runtime);
+  if (const std::size_t at = text.find("$P"); at != std::string::npos)
+    text.replace(at, 2, QtsPlatforms);
   return text;
 }
 
@@ -148,6 +166,9 @@ TEST(NoWindowSystem, OneLineNamesWhatWasTriedAndTheStatusIsOne) {
         {"WAYLAND_DISPLAY", "wayland-none"},
         {"XDG_RUNTIME_DIR", "$R"}},
        "cannot open the Wayland display '$R/wayland-none'"},
+      {"a platform Qt lacks, in the environment",
+       {{"DISPLAY", dead}, {"QT_QPA_PLATFORM", "bogus"}},
+       "Qt has no platform 'bogus'; it has $P"},
       {"Wayland by default, with no socket",
        {{"WAYLAND_DISPLAY", "wayland-none"}, {"XDG_RUNTIME_DIR", "$R"}},
        "cannot open the Wayland display '$R/wayland-none'"},
@@ -162,11 +183,20 @@ TEST(NoWindowSystem, OneLineNamesWhatWasTriedAndTheStatusIsOne) {
     EXPECT_EQ(ran.Err, "Pinorra: " + WithRuntime(c.Said, runtime.Path) + "\n") << c.Name;
     EXPECT_EQ(ran.Out, "") << c.Name;
   }
+  VirtualScreen screen;  // a display that opens: the platform alone is wrong
+  const Ran ran = RunToEnd(BinDir() + "/Pinorra", {"-platform", "Bogus"}, Session(screen));
+  EXPECT_EQ(ran.Status, 1);
+  EXPECT_EQ(ran.Err,
+            "Pinorra: Qt has no platform 'bogus'; it has " + std::string(QtsPlatforms) + "\n");
 }
 
-// A stand-in for the desktop's URL handler, first on the PATH.
+// A stand-in for the desktop's URL handler, first on the PATH. It says something on each of
+// its outputs, as handlers with no browser do, and writes down its address and environment.
 void FakeUrlHandler(const std::string& folder) {
-  std::ofstream(folder + "/xdg-open") << "#!/bin/sh\ntouch '" << folder << "/opened'\n";
+  std::ofstream(folder + "/xdg-open")
+      << "#!/bin/sh\necho out; echo err >&2\n"
+      << "echo \"$1\" >'" << folder << "/address'\nenv >'" << folder << "/environment'\n"
+      << "mv '" << folder << "/environment' '" << folder << "/opened'\n";
   chmod((folder + "/xdg-open").c_str(), 0755);
 }
 
@@ -184,6 +214,7 @@ TEST(QuietStart, ANormalRunWritesNothingToStandardError) {
     fs::create_directory(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
     environment["XDG_RUNTIME_DIR"] = runtimeSet ? runtime : "";
+    environment["QT_QPA_PLATFORM"] = "";  // the program chooses, and tells Qt
     const std::string err = scratch.Path + "/err";
     Process program(BinDir() + "/Pinorra", environment, err);
 
@@ -194,6 +225,12 @@ TEST(QuietStart, ANormalRunWritesNothingToStandardError) {
     WindowInfo about = *AboutWindow(x, program);
     x.Click(about.X + 66, about.Y + 40);  // the link
     EXPECT_TRUE(WaitFor([&] { return fs::exists(scratch.Path + "/opened"); }, 15s));
+    // The handler has the user's environment: none of the settings the program gives Qt.
+    const std::string handlersEnvironment = Slurp(scratch.Path + "/opened");
+    EXPECT_NE(handlersEnvironment.find("\nPATH=" + environment["PATH"] + "\n"), std::string::npos);
+    for (const char* setting : {"QT_QPA_PLATFORM=", "QT_ENABLE_HIGHDPI_SCALING="})
+      EXPECT_EQ(handlersEnvironment.find(setting), std::string::npos) << handlersEnvironment;
+    EXPECT_EQ(Slurp(scratch.Path + "/address").rfind("https://", 0), 0u);
     ASSERT_TRUE(WaitFor([&] { return !AboutWindow(x, program); }, 15s));
     x.Click(tree.X + BaubleX, tree.Y + BaubleY);
     ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); }, 15s));
@@ -201,6 +238,35 @@ TEST(QuietStart, ANormalRunWritesNothingToStandardError) {
     x.Click(about.X + 1492 / 15 + 10, about.Y + 48 / 15 + 10);  // the red End button
     EXPECT_EQ(program.Wait(10s), 0);
     EXPECT_EQ(Slurp(err), "") << (runtimeSet ? "with" : "without") << " XDG_RUNTIME_DIR";
+  }
+}
+
+// Runtime and temporary folders Qt complains of, where the program still works: its start
+// and its end say nothing.
+TEST(QuietStart, QtsNoticesOnItsRuntimeFolderStayOffStandardError) {
+  VirtualScreen screen;
+  Connection x(screen.Name());
+  Scratch scratch;
+  const std::string open = scratch.Path + "/open";
+  fs::create_directory(open);
+  fs::permissions(open, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  const std::vector<std::pair<std::string, Environment>> cases = {
+      {"a runtime folder that does not exist", {{"XDG_RUNTIME_DIR", scratch.Path + "/none"}}},
+      {"a runtime folder others can enter", {{"XDG_RUNTIME_DIR", open}}},
+      {"no runtime folder and no temporary folder",
+       {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", scratch.Path + "/none"}}},
+  };
+  for (const auto& [name, settings] : cases) {
+    Environment environment = Session(screen);
+    for (const auto& [variable, value] : settings)
+      environment[variable] = value;
+    const std::string err = scratch.Path + "/err";
+    Process program(BinDir() + "/Pinorra", environment, err);
+    EXPECT_NE(WaitForTree(x, program).Id, 0u) << name << ":\n" << Slurp(err);
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(10s), 0) << name;
+    EXPECT_EQ(Slurp(err), "") << name;
   }
 }
 

@@ -51,7 +51,7 @@ struct ChoiceCase {
   std::vector<const char*> Arguments;
   std::vector<std::string> Platforms;
   std::string XDisplay;
-  std::string Setting;  // QT_QPA_PLATFORM afterwards, for Qt
+  std::string Chosen;  // what the program asks Qt for; empty where the user named it
 };
 
 TEST(WindowSystem, TheChoiceIsTheUsersElseXWhereThereIsAnXDisplay) {
@@ -75,22 +75,35 @@ TEST(WindowSystem, TheChoiceIsTheUsersElseXWhereThereIsAnXDisplay) {
        {},
        {"wayland", "xcb"},
        ":1",
-       "Wayland:foo=1;;xcb"},
+       ""},
       {"-platform over the environment, with two dashes",
        {{"DISPLAY", ":1"}, {"QT_QPA_PLATFORM", "wayland"}},
        {"--platform", "offscreen", "--display", ":3"},
        {"offscreen"},
        ":3",
-       "wayland"},
+       ""},
   };
   for (const ChoiceCase& c : cases) {
     Environment environment(c.Before);
     const WindowSystem chosen = Choose(c.Arguments);
     EXPECT_EQ(chosen.Platforms, c.Platforms) << c.Name;
     EXPECT_EQ(chosen.XDisplay, c.XDisplay) << c.Name;
+    EXPECT_EQ(chosen.Chosen, c.Chosen) << c.Name;
+    // The choice reaches Qt through its arguments alone.
     const char* setting = std::getenv("QT_QPA_PLATFORM");
-    EXPECT_EQ(setting ? setting : "", c.Setting) << c.Name;
+    const auto users = c.Before.find("QT_QPA_PLATFORM");
+    EXPECT_EQ(setting ? setting : "", users == c.Before.end() ? "" : users->second) << c.Name;
   }
+}
+
+TEST(WindowSystem, QtIsAskedForTheChosenPlatformAfterTheProgramsName) {
+  char name[] = "Pinorra", display[] = "-display", where[] = ":1";
+  char* argv[] = {name, display, where, nullptr};
+  using Arguments = std::vector<std::string>;
+  EXPECT_EQ(QtArguments(3, argv, {{"xcb"}, ":1", "xcb"}),
+            (Arguments{"Pinorra", "-platform", "xcb", "-display", ":1"}));
+  EXPECT_EQ(QtArguments(3, argv, {{"wayland"}, ":1", ""}),
+            (Arguments{"Pinorra", "-display", ":1"}));
 }
 
 TEST(WindowSystem, EachPlatformTriedIsNamedAndOneThatOpensIsEnough) {
@@ -99,12 +112,18 @@ TEST(WindowSystem, EachPlatformTriedIsNamedAndOneThatOpensIsEnough) {
   Environment environment({{"XDG_RUNTIME_DIR", runtime}, {"WAYLAND_DISPLAY", "wayland-none"}});
   const std::string noCompositor =
       "cannot open the Wayland display '" + std::string(runtime) + "/wayland-none'";
-  EXPECT_EQ(WindowSystemProblem({{"wayland", "xcb"}, ""}),
+  EXPECT_EQ(WindowSystemProblem({{"wayland", "xcb"}, "", ""}),
             noCompositor + "; cannot open an X display: DISPLAY is not set");
-  EXPECT_EQ(WindowSystemProblem({{"wayland-egl"}, ""}), noCompositor);
-  EXPECT_EQ(WindowSystemProblem({{"xcb"}, "not a display"}),
+  EXPECT_EQ(WindowSystemProblem({{"wayland-egl"}, "", ""}), noCompositor);
+  EXPECT_EQ(WindowSystemProblem({{"xcb"}, "not a display", ""}),
             "cannot open the display 'not a display'");
-  EXPECT_EQ(WindowSystemProblem({{"wayland", "offscreen"}, ""}), "");
+  EXPECT_EQ(WindowSystemProblem({{"wayland", "offscreen"}, "", ""}), "");
+  // A platform Qt lacks is named, with the ones it has; one Qt has is then tried.
+  const std::string problem = WindowSystemProblem({{"bogus"}, "", ""});
+  EXPECT_EQ(problem.rfind("Qt has no platform 'bogus'; it has ", 0), 0u) << problem;
+  EXPECT_NE(problem.find("offscreen"), std::string::npos) << problem;
+  EXPECT_NE(problem.find(", xcb"), std::string::npos) << problem;
+  EXPECT_EQ(WindowSystemProblem({{"bogus", "offscreen"}, "", ""}), "");
   rmdir(runtime);
 }
 

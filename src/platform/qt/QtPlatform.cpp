@@ -6,11 +6,11 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 #include <xcb/xcb.h>
-#include <QDesktopServices>
 #include <QScreen>
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,10 +18,13 @@
 #include "QtPlatform.h"
 #include "ShownBriefly.h"
 #include "platform/qt/start/Descriptors.h"
+#include "platform/qt/start/DisplayLoss.h"
 #include "platform/qt/start/QtMessages.h"
+#include "platform/qt/start/ScaleFactor.h"
 #include "platform/qt/start/ScreenDpi.h"
 #include "platform/qt/start/SignalEnding.h"
 #include "platform/qt/start/StartEnvironment.h"
+#include "platform/qt/start/UrlHandler.h"
 #include "platform/qt/start/WindowSystem.h"
 #include "platform/qt/x11/X11ForeignDestroy.h"
 
@@ -41,19 +44,43 @@ constexpr int TrimAfterMs = 500;
 
 }  // namespace
 
-QtPlatform::QtPlatform(int& argc, char** argv, std::string program)
+QtPlatform::QtPlatform(int argc, char** argv, std::string program, const WindowSystem& system)
     : Program(std::move(program)), Session(ReadSessionEnvironment()) {
   if (std::string why; !EnoughDescriptors(why)) EndWithError(why);
   // The program lays itself out in the screen's own pixels; Qt must not scale it again.
+  // Qt 6 reads this from the environment alone, and before its first thread.
   SetForQtStart("QT_ENABLE_HIGHDPI_SCALING", "0");
-  ChooseWindowSystem(argc, argv);
-  FilterQtMessages();
-  App = std::make_unique<QApplication>(argc, argv);
-  RestoreUserEnvironment();
+  // Qt takes a scale factor of the user's through the environment alone.
+  TakeASaneScaleFactor(Program);
+  // Qt's accessibility bridge asks the session bus when a label gets its text, and waits
+  // for ever on a bus that never answers; with no bus named, libdbus starts dbus-launch and
+  // a daemon that outlive the program. A decoration needs no bus: Qt gets one that refuses
+  // at once (nothing listens on /dev/null), the programs it starts the user's own.
+  SetForQtStart("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null");
+  if (std::find(system.Platforms.begin(), system.Platforms.end(), "xcb") != system.Platforms.end())
+    EndQuietlyWhenTheDisplayGoes(Program, system.XDisplay);
+  FilterQtMessages(Program);
+  for (std::string& argument : QtArguments(argc, argv, system))
+    Arguments.push_back(std::move(argument));
+  for (std::string& argument : Arguments)
+    ArgumentPointers.push_back(argument.data());
+  ArgumentPointers.push_back(nullptr);
+  ArgumentCount = static_cast<int>(Arguments.size());
+  App = std::make_unique<QApplication>(ArgumentCount, ArgumentPointers.data());
+  QtPlatformStarted();
+  LetGoOfTheCheckedDisplay();
   QGuiApplication::setQuitOnLastWindowClosed(false);
   TakeProgramIdentity();
   X11 = QGuiApplication::platformName() == QLatin1String("xcb");
   Wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  if (X11)
+    if (auto* x11 = App->nativeInterface<QNativeInterface::QX11Application>())
+      WatchTheConnection(x11->connection());
+  // Qt paints nothing on a screen of fewer colours (an 8-bit one, say): it has no engine to
+  // paint the windows' backing store with there.
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() < 15)
+    EndWithError("the screen has " + std::to_string(screen->depth()) +
+                 " bits a pixel; it needs 15 or more (thousands of colours)");
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     std::string warning;
     const Dpi dpi =
@@ -143,7 +170,9 @@ bool QtPlatform::PrevInstance() {
 }
 
 bool QtPlatform::OpenUrl(const std::string& url) {
-  return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+  const QUrl address(QString::fromStdString(url), QUrl::StrictMode);
+  if (!address.isValid()) return false;
+  return StartUrlHandler(address.toEncoded().toStdString());
 }
 
 void QtPlatform::Start(const std::function<void()>& main) {
@@ -163,8 +192,13 @@ void QtPlatform::BuryLater() {
 #endif
 }
 
-std::unique_ptr<QtPlatformApi> MakeQtPlatform(int& argc, char** argv, const std::string& program) {
-  return std::make_unique<QtPlatform>(argc, argv, program);
+std::unique_ptr<QtPlatformApi> MakeQtPlatform(int argc, char** argv, const std::string& program,
+                                              const WindowSystem& system) {
+  return std::make_unique<QtPlatform>(argc, argv, program, system);
+}
+
+std::unique_ptr<QtPlatformApi> MakeQtPlatform(int argc, char** argv, const std::string& program) {
+  return MakeQtPlatform(argc, argv, program, ChooseWindowSystem(argc, argv));
 }
 
 }  // namespace Pinorra

@@ -9,15 +9,17 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "QtPlatformApi.h"
 #include "platform/qt/onecopy/OneCopy.h"
+#include "platform/qt/start/WindowSystem.h"
 
 namespace Pinorra {
 
 class QtPlatform : public QtPlatformApi {
  public:
-  QtPlatform(int& argc, char** argv, std::string program);
+  QtPlatform(int argc, char** argv, std::string program, const WindowSystem& system);
   ~QtPlatform() override;
 
   std::unique_ptr<Window> NewWindow(const WindowDesign& design) override;
@@ -60,6 +62,10 @@ class QtPlatform : public QtPlatformApi {
  private:
   [[noreturn]] void Fail(const char* what);
 
+  // Qt's own copy of the command line, which it keeps for the life of the application.
+  std::vector<std::string> Arguments;
+  std::vector<char*> ArgumentPointers;
+  int ArgumentCount = 0;
   std::unique_ptr<QApplication> App;
   std::string Program;
   SessionEnvironment Session;

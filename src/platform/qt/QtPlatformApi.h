@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/qt/start/WindowSystem.h"
 
 namespace Pinorra {
 
@@ -19,7 +20,11 @@ class QtPlatformApi : public Platform {
   virtual int Run() = 0;
 };
 
-// program names the single-instance lock. Makes the Qt application; call once.
-std::unique_ptr<QtPlatformApi> MakeQtPlatform(int& argc, char** argv, const std::string& program);
+// program names the single-instance lock. Makes the Qt application on the window system
+// chosen (see ChooseWindowSystem); call once, before the program starts any thread.
+std::unique_ptr<QtPlatformApi> MakeQtPlatform(int argc, char** argv, const std::string& program,
+                                              const WindowSystem& system);
+// The same, choosing the window system itself.
+std::unique_ptr<QtPlatformApi> MakeQtPlatform(int argc, char** argv, const std::string& program);
 
 }  // namespace Pinorra

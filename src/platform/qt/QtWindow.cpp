@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QRegion>
 #include <QScreen>
+#include <algorithm>
 
 #include "QtControls.h"
 #include "ScreenFollower.h"
@@ -100,8 +101,12 @@ class QtWindow : public Window {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->geometry();
-    Placed = QPoint(area.x() + (area.width() - PixelWidth()) / 2,
-                    area.y() + (area.height() - PixelHeight()) / 2);
+    // In 64 bits: a screen or window absurdly scaled must not wrap the sums round.
+    const auto centred = [](long long at, long long room, long long size) {
+      return static_cast<int>(std::clamp(at + (room - size) / 2, -(1LL << 30), 1LL << 30));
+    };
+    Placed = QPoint(centred(area.x(), area.width(), PixelWidth()),
+                    centred(area.y(), area.height(), PixelHeight()));
     Widget->move(Placed);
   }
   void SetShape(std::optional<Region> shape) override {

@@ -3,19 +3,14 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "SessionKey.h"
+#include "platform/qt/start/StartEnvironment.h"
 #include "platform/qt/x11/X11InstanceClaim.h"
 
 namespace Pinorra {
 
 namespace {
-
-std::string Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
 
 // The session's name in the lock file's name.
 std::string SessionKeyOf(const std::string& platform, const SessionEnvironment& session) {
@@ -30,10 +25,11 @@ std::string SessionKeyOf(const std::string& platform, const SessionEnvironment& 
 
 SessionEnvironment ReadSessionEnvironment() {
   SessionEnvironment session;
-  session.Display = Variable("DISPLAY");
-  session.WaylandDisplay = Variable("WAYLAND_DISPLAY");
-  session.RuntimeFolder = Variable("XDG_RUNTIME_DIR");
-  session.Places = LockPlacesOf(std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), geteuid());
+  session.Display = EnvironmentValue("DISPLAY");
+  session.WaylandDisplay = EnvironmentValue("WAYLAND_DISPLAY");
+  session.RuntimeFolder = EnvironmentValue("XDG_RUNTIME_DIR");
+  session.Places =
+      LockPlacesOf(session.RuntimeFolder.c_str(), EnvironmentValue("TMPDIR").c_str(), geteuid());
   return session;
 }
 

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/qt/start/WaylandSocket.h"
+
 namespace Pinorra {
 
 namespace {
@@ -89,10 +91,9 @@ std::optional<std::string> X11DisplayKey(const std::string& display) {
 
 std::optional<std::string> WaylandSocketKey(const std::string& waylandDisplay,
                                             const std::string& runtimeFolder) {
-  const std::string name = waylandDisplay.empty() ? "wayland-0" : waylandDisplay;
-  if (name[0] == '/') return "wayland-" + Canonical(name);
-  if (runtimeFolder.empty()) return std::nullopt;
-  return "wayland-" + Canonical(runtimeFolder + "/" + name);
+  const std::string path = WaylandSocketPath(waylandDisplay, runtimeFolder);
+  if (path.empty()) return std::nullopt;
+  return "wayland-" + Canonical(path);
 }
 
 }  // namespace Pinorra

@@ -6,12 +6,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
 
+#include "StartEnvironment.h"
+#include "WaylandSocket.h"
 #include "platform/qt/wayland/PlasmaSurface.h"
 
 namespace Pinorra {
@@ -22,11 +23,6 @@ std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
-}
-
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
 }
 
 // Whether the session's compositor, or else its desktop, goes by one of these names.
@@ -65,10 +61,10 @@ std::string ChoosePlatform(const SessionFacts& session) {
 }
 
 std::string WaylandCompositorName(const std::string& runtimeDir, const std::string& socket) {
-  const std::string path = !socket.empty() && socket[0] == '/' ? socket : runtimeDir + "/" + socket;
+  const std::string path = socket.empty() ? "" : WaylandSocketPath(socket, runtimeDir);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  if (socket.empty() || path.size() >= sizeof(address.sun_path)) return "";
+  if (path.empty() || path.size() >= sizeof(address.sun_path)) return "";
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return "";
@@ -89,16 +85,16 @@ std::string WaylandCompositorName(const std::string& runtimeDir, const std::stri
 
 SessionFacts ReadSessionFacts() {
   SessionFacts session;
-  session.AskedPlatform = Environment("QT_QPA_PLATFORM");
-  session.HasX = !Environment("DISPLAY").empty();
-  const std::string wayland = Environment("WAYLAND_DISPLAY");
+  session.AskedPlatform = EnvironmentValue("QT_QPA_PLATFORM");
+  session.HasX = !EnvironmentValue("DISPLAY").empty();
+  const std::string wayland = EnvironmentValue("WAYLAND_DISPLAY");
   session.HasWayland = !wayland.empty();
   session.PlasmaSurfaces = PlasmaSurfacesBuiltIn();
-  session.Desktop = Environment("XDG_CURRENT_DESKTOP");
-  if (session.Desktop.empty()) session.Desktop = Environment("XDG_SESSION_DESKTOP");
+  session.Desktop = EnvironmentValue("XDG_CURRENT_DESKTOP");
+  if (session.Desktop.empty()) session.Desktop = EnvironmentValue("XDG_SESSION_DESKTOP");
   // Only a session whose choice can hang on it asks the compositor who it is.
   if (session.HasWayland && session.AskedPlatform.empty())
-    session.Compositor = WaylandCompositorName(Environment("XDG_RUNTIME_DIR"), wayland);
+    session.Compositor = WaylandCompositorName(EnvironmentValue("XDG_RUNTIME_DIR"), wayland);
   return session;
 }
 

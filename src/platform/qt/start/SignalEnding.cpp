@@ -19,7 +19,10 @@ constexpr long GraceNs = 800'000'000;
 int SignalPipe[2] = {-1, -1};
 timer_t GraceTimer;
 bool GraceReady = false;
+bool Caught = false;
 volatile sig_atomic_t FirstSignal = 0;
+// Set once the event loop can hear a signal; before that, nothing needs an orderly end.
+volatile sig_atomic_t Listening = 0;
 
 [[noreturn]] void DieOf(int signal) {
   struct sigaction plain {};
@@ -47,6 +50,8 @@ void OnSignal(int signal) {
     if (FirstSignal != 0) DieOf(FirstSignal);
   } else if (FirstSignal != 0) {
     DieOf(signal);
+  } else if (Listening == 0) {
+    _exit(0);
   } else {
     FirstSignal = signal;
     const char byte = 1;
@@ -58,10 +63,10 @@ void OnSignal(int signal) {
 
 }  // namespace
 
-void EndOnSignals(QObject* owner, std::function<void()> end) {
+void CatchEndingSignals() {
+  if (Caught) return;
+  Caught = true;
   if (pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, owner);
-  QObject::connect(notifier, &QSocketNotifier::activated, owner, [end = std::move(end)] { end(); });
   struct sigevent alarm {};
   alarm.sigev_notify = SIGEV_SIGNAL;
   alarm.sigev_signo = SIGALRM;
@@ -70,8 +75,21 @@ void EndOnSignals(QObject* owner, std::function<void()> end) {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGALRM})
+  sigaction(SIGALRM, &action, nullptr);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    // A signal ignored when the program starts (nohup) stays ignored.
+    struct sigaction before {};
+    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     sigaction(signal, &action, nullptr);
+  }
+}
+
+void EndOnSignals(QObject* owner, std::function<void()> end) {
+  CatchEndingSignals();
+  if (SignalPipe[0] < 0) return;
+  auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, owner);
+  QObject::connect(notifier, &QSocketNotifier::activated, owner, [end = std::move(end)] { end(); });
+  Listening = 1;
 }
 
 void CancelSignalGrace() {

@@ -1,36 +1,29 @@
 #include "StartEnvironment.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
-#include <map>
-#include <optional>
 
 namespace Pinorra {
 
-namespace {
-
-std::map<std::string, std::optional<std::string>>& UsersValues() {
-  static std::map<std::string, std::optional<std::string>> values;
-  return values;
+const std::vector<std::string>& UsersEnvironment() {
+  static const std::vector<std::string> kept = [] {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable)
+      variables.emplace_back(*variable);
+    return variables;
+  }();
+  return kept;
 }
 
-}  // namespace
+std::string EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
 
 void SetForQtStart(const std::string& name, const std::string& value) {
-  if (!UsersValues().count(name)) {
-    const char* users = std::getenv(name.c_str());
-    UsersValues()[name] = users ? std::optional<std::string>(users) : std::nullopt;
-  }
+  UsersEnvironment();  // kept before the first change
   setenv(name.c_str(), value.c_str(), 1);
-}
-
-void RestoreUserEnvironment() {
-  for (const auto& [name, value] : UsersValues()) {
-    if (value)
-      setenv(name.c_str(), value->c_str(), 1);
-    else
-      unsetenv(name.c_str());
-  }
-  UsersValues().clear();
 }
 
 }  // namespace Pinorra

@@ -7,21 +7,18 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "InstalledPlatforms.h"
 #include "PlatformChoice.h"
 #include "StartEnvironment.h"
+#include "WaylandSocket.h"
 
 namespace Pinorra {
 
 namespace {
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
+xcb_connection_t* CheckedDisplay = nullptr;
 
 // Qt's form: names with their arguments after colons, tried in turn, as in "wayland;xcb".
 std::vector<std::string> PlatformNames(const std::string& setting) {
@@ -40,7 +37,7 @@ std::vector<std::string> PlatformNames(const std::string& setting) {
 
 std::string XProblem(const std::string& display) {
   if (display.empty()) {
-    return Environment("WAYLAND_DISPLAY").empty()
+    return EnvironmentValue("WAYLAND_DISPLAY").empty()
                ? "cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set"
                : "cannot open an X display: DISPLAY is not set";
   }
@@ -48,22 +45,26 @@ std::string XProblem(const std::string& display) {
   xcb_connection_t* connection = xcb_connect(display.c_str(), &screen);
   const bool opened = xcb_connection_has_error(connection) == 0 &&
                       screen < xcb_setup_roots_length(xcb_get_setup(connection));
-  xcb_disconnect(connection);
-  return opened ? "" : "cannot open the display '" + display + "'";
+  if (!opened) {
+    xcb_disconnect(connection);
+    return "cannot open the display '" + display + "'";
+  }
+  // A server whose last client leaves resets, and refuses connections meanwhile: the one
+  // tried stays open until Qt has its own.
+  if (CheckedDisplay) xcb_disconnect(CheckedDisplay);
+  CheckedDisplay = connection;
+  return "";
 }
 
 // As the Wayland client library finds its compositor: a socket handed down, else the named
-// socket, in XDG_RUNTIME_DIR unless the name is a path.
+// socket.
 std::string WaylandProblem() {
-  if (!Environment("WAYLAND_SOCKET").empty()) return "";
-  std::string path = Environment("WAYLAND_DISPLAY");
-  if (path.empty()) path = "wayland-0";
-  if (path[0] != '/') {
-    const std::string runtime = Environment("XDG_RUNTIME_DIR");
-    if (runtime.empty())
-      return "cannot open the Wayland display '" + path + "': XDG_RUNTIME_DIR is not set";
-    path = runtime + "/" + path;
-  }
+  if (!EnvironmentValue("WAYLAND_SOCKET").empty()) return "";
+  const std::string display = EnvironmentValue("WAYLAND_DISPLAY");
+  const std::string path = WaylandSocketPath(display, EnvironmentValue("XDG_RUNTIME_DIR"));
+  if (path.empty())
+    return "cannot open the Wayland display '" + (display.empty() ? "wayland-0" : display) +
+           "': XDG_RUNTIME_DIR is not set";
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path.size() >= sizeof(address.sun_path))
@@ -80,7 +81,7 @@ std::string WaylandProblem() {
 
 WindowSystem ChooseWindowSystem(int argc, char** argv) {
   std::string platform;
-  WindowSystem system{{}, Environment("DISPLAY")};
+  WindowSystem system{{}, EnvironmentValue("DISPLAY"), {}};
   for (int i = 1; i + 1 < argc; ++i) {
     const char* option = argv[i];
     if (std::strncmp(option, "--", 2) == 0) ++option;
@@ -89,36 +90,54 @@ WindowSystem ChooseWindowSystem(int argc, char** argv) {
     else if (std::strcmp(option, "-display") == 0)
       system.XDisplay = argv[++i];
   }
-  if (platform.empty()) platform = Environment("QT_QPA_PLATFORM");
+  if (platform.empty()) platform = EnvironmentValue("QT_QPA_PLATFORM");
   if (platform.empty()) {
     SessionFacts session = ReadSessionFacts();
     session.HasX = !system.XDisplay.empty();
     platform = ChoosePlatform(session);
     if (platform.empty()) platform = session.HasWayland ? "wayland" : "xcb";
-    SetForQtStart("QT_QPA_PLATFORM", platform);
+    system.Chosen = platform;
   }
   system.Platforms = PlatformNames(platform);
   return system;
 }
 
 std::string WindowSystemProblem(const WindowSystem& system) {
+  const std::vector<std::string> installed = InstalledPlatforms();
   std::string problems;
+  bool unknown = false;
   for (const std::string& name : system.Platforms) {
     std::string problem;
-    if (name == "xcb") problem = XProblem(system.XDisplay);
-    if (name.rfind("wayland", 0) == 0) problem = WaylandProblem();
+    if (std::find(installed.begin(), installed.end(), name) == installed.end()) {
+      problem = "Qt has no platform '" + name + "'";
+      unknown = true;
+    } else if (name == "xcb")
+      problem = XProblem(system.XDisplay);
+    else if (name.rfind("wayland", 0) == 0)
+      problem = WaylandProblem();
     // Any other platform (offscreen, vnc, ...) opens no display of the user's to fail on.
     if (problem.empty()) return "";
     problems += (problems.empty() ? "" : "; ") + problem;
   }
+  if (unknown) {
+    std::string names;
+    for (const std::string& name : installed)
+      names += (names.empty() ? "" : ", ") + name;
+    problems += "; it has " + (names.empty() ? std::string("none") : names);
+  }
   return problems;
 }
 
-bool CanOpenWindowSystem(int argc, char** argv, const std::string& program) {
-  const std::string problem = WindowSystemProblem(ChooseWindowSystem(argc, argv));
-  if (problem.empty()) return true;
-  std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
-  return false;
+void LetGoOfTheCheckedDisplay() {
+  if (CheckedDisplay) xcb_disconnect(CheckedDisplay);
+  CheckedDisplay = nullptr;
+}
+
+std::vector<std::string> QtArguments(int argc, char** argv, const WindowSystem& system) {
+  std::vector<std::string> arguments(argv, argv + argc);
+  if (!system.Chosen.empty())
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), {"-platform", system.Chosen});
+  return arguments;
 }
 
 }  // namespace Pinorra

@@ -11,20 +11,22 @@ struct WindowSystem {
   std::vector<std::string> Platforms;
   // The X display: Qt's -display, else DISPLAY; empty when neither names one.
   std::string XDisplay;
+  // The platform the program chose, for Qt's -platform; empty where the user named one.
+  std::string Chosen;
 };
 
 // Reads Qt's -platform and -display as Qt does. Where neither they nor QT_QPA_PLATFORM
 // name a platform, the program chooses by what the desktop lets a window do (see
-// ChoosePlatform), and sets QT_QPA_PLATFORM for Qt's start, so that Qt takes the same
-// (RestoreUserEnvironment gives the user's value back once it has); where that leaves
-// nothing to choose between, Wayland where only WAYLAND_DISPLAY is set, else X.
+// ChoosePlatform); where that leaves nothing to choose between, Wayland where only
+// WAYLAND_DISPLAY is set, else X.
 WindowSystem ChooseWindowSystem(int argc, char** argv);
 
-// Empty when Qt can open one of the platforms; else one line saying what was tried.
-std::string WindowSystemProblem(const WindowSystem& system);
+// The arguments for Qt: the program's own, with the chosen platform as -platform.
+std::vector<std::string> QtArguments(int argc, char** argv, const WindowSystem& system);
 
-// Chooses the window system as the platform will, and tries to open it before Qt does:
-// Qt aborts when it cannot. When it cannot, says why on standard error and returns false.
-bool CanOpenWindowSystem(int argc, char** argv, const std::string& program);
+// Empty when Qt can open one of the platforms; else one line saying what was tried. An X
+// display that opens is held open until LetGoOfTheCheckedDisplay, once Qt has connected.
+std::string WindowSystemProblem(const WindowSystem& system);
+void LetGoOfTheCheckedDisplay();
 
 }  // namespace Pinorra
