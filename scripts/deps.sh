@@ -9,6 +9,7 @@ RUN_PACKAGES=(
   g++ cmake ninja-build pkg-config          # the toolchain
   qt6-base-dev libxcb1-dev libxcb-shape0-dev # Qt 6 Widgets, the X connection and its shapes
   libxcb-shm0-dev                           # presents through memory shared with the X server
+  libx11-dev                                #   and Xlib's I/O-error hook, as the display goes
   qt6-base-private-dev                      # Qt's window-system insides: the Wayland surface
   libwayland-dev libwayland-bin             # Wayland's client library and its protocol compiler
   plasma-wayland-protocols wayland-protocols #   and the protocols the program speaks
@@ -18,7 +19,7 @@ RUN_PACKAGES=(
 )
 TEST_PACKAGES=(
   libgtest-dev                              # the tests
-  libx11-dev libxext-dev libxtst-dev        # the end-to-end tests' X client: shapes, clicks
+  libxext-dev libxtst-dev                   # the end-to-end tests' X client: shapes, clicks
   x11-utils xdotool wmctrl                  #   and the desktop tests' X tools
   xrestop                                   # the soak test counts the X resources held
   libxdamage-dev                            # bench/steady.sh watches the screen change
@@ -26,6 +27,7 @@ TEST_PACKAGES=(
   weston                                    # the native Wayland smoke test
   openbox tint2 icewm                       # desktops the end-to-end tests run on:
   xfwm4 xfce4-panel xfconf dbus-daemon      #   window managers with their panels,
+  dbus-x11                                  #   a bus that starts itself where none is named
   kwin-x11 plasma-workspace awesome fluxbox #
   i3-wm cinnamon marco mate-panel lxqt-panel #
   picom xcompmgr                            #   compositors that draw shadows
