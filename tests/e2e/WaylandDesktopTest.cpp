@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -19,9 +20,11 @@
 
 #include "HeadlessKWin.h"
 #include "HeadlessMutter.h"
+#include "HeadlessSway.h"
 #include "HeadlessWeston.h"
 #include "PaintedTree.h"
 #include "Scenario.h"
+#include "WaylandShapes.h"
 
 namespace Pinorra {
 namespace {
@@ -204,6 +207,17 @@ void ExpectSkipped(X11::Connection& x, const std::vector<X11::WindowInfo>& windo
   }
 }
 
+// Each of the program's X windows takes clicks on its shape only: a compositor that picks
+// an XWayland window for a click by its input shape passes those beside it on.
+void ExpectInputCut(X11::Connection& x, const std::vector<X11::WindowInfo>& windows) {
+  for (const X11::WindowInfo& w : windows) {
+    const auto bounding = Wayland::ShapeOf(x, w.Id, Wayland::ShapeKind::Bounding);
+    EXPECT_GT(bounding.size(), 1u) << "'" << w.Title << "' is not cut to its shape";
+    EXPECT_EQ(Wayland::ShapeOf(x, w.Id, Wayland::ShapeKind::Input), bounding)
+        << "'" << w.Title << "' takes clicks beside its shape";
+  }
+}
+
 // The compositor's own task lists, where it shows them to a test: the backdrop, an ordinary
 // window, is there, none of the program's.
 void ExpectUnlisted(Desktop& desktop) {
@@ -227,10 +241,14 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
 
   auto behind = desktop->Environment;
   behind["QT_QPA_PLATFORM"] = c.BackdropThroughX ? "xcb" : "wayland";
-  X11::Process backdrop(X11::Scenario::BinDir() + "/tests/pinorra_backdrop", behind,
-                        desktop->Runtime + "/backdrop.log",
-                        {QColor(First).name().toStdString(), QColor(Second).name().toStdString()});
-  const QPoint middle(640, 512);
+  const auto backdrop =
+      desktop->Run(X11::Scenario::BinDir() + "/tests/pinorra_backdrop", behind,
+                   desktop->Runtime + "/backdrop.log",
+                   {QColor(First).name().toStdString(), QColor(Second).name().toStdString()});
+  const QImage bare = desktop->Screenshot();
+  ASSERT_FALSE(bare.isNull()) << "no screenshot";
+  const QSize screen = bare.size();
+  const QPoint middle(screen.width() / 2, screen.height() / 2);
   ASSERT_TRUE(Shows(desktop->ShotWhen([&](const QImage& s) { return Shows(s, middle, First); }),
                     middle, First))
       << "the backdrop did not come up";
@@ -238,8 +256,9 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
   // Xlib finds XWayland's cookie file through the environment.
   if (!desktop->XAuthority.empty()) setenv("XAUTHORITY", desktop->XAuthority.c_str(), 1);
   X11::Connection x(desktop->XDisplay);
-  X11::Process program(X11::Scenario::BinDir() + "/Pinorra", desktop->Environment,
-                       desktop->Runtime + "/pinorra.log");
+  const auto running = desktop->Run(X11::Scenario::BinDir() + "/Pinorra", desktop->Environment,
+                                    desktop->Runtime + "/pinorra.log");
+  X11::Process& program = *running;
   const QImage up = desktop->ShotWhen([&](const QImage& s) {
     return !s.isNull() && LookAt(s, shape).TreeShown >= long(shape.size()) * 99 / 100;
   });
@@ -256,9 +275,9 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
   if (desktop->CanClick()) {
     desktop->MovePointer(beside.x(), beside.y());
     std::this_thread::sleep_for(300ms);
-    desktop->MovePointer(5, 1019);
+    desktop->MovePointer(5, screen.height() - 5);
   }
-  backdrop.Signal(SIGUSR1);
+  backdrop->Signal(SIGUSR1);
   const QPoint corner = origin + QPoint(WindowWidth - 3, 3);
   desktop->ShotWhen([&](const QImage& s) { return Shows(s, corner, Second); });
   std::this_thread::sleep_for(1s);
@@ -272,7 +291,8 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
   EXPECT_EQ(look.CanvasGreen, 0) << "the tree stands in a box";
   EXPECT_EQ(look.Other, 0);
   if (c.Centred)
-    EXPECT_EQ(look.Origin, QPoint((1280 - WindowWidth) / 2, (1024 - WindowHeight) / 2));
+    EXPECT_EQ(look.Origin,
+              QPoint((screen.width() - WindowWidth) / 2, (screen.height() - WindowHeight) / 2));
   if (HasFailure()) Keep(shot, "with-the-tree");
 
   // The program's own choice of platform, seen from XWayland: its windows there, or none.
@@ -280,6 +300,7 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
   EXPECT_EQ(before.size(), c.ThroughX ? 1u : 0u)
       << (c.ThroughX ? "not through XWayland" : "not natively");
   ExpectSkipped(x, before);
+  ExpectInputCut(x, before);
   ExpectUnlisted(*desktop);
 
   if (!desktop->CanClick()) {
@@ -296,10 +317,11 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
       const auto windows = x.ViewableWindowsOf(program.Pid());
       EXPECT_EQ(windows.size(), 2u);
       ExpectSkipped(x, windows);
+      ExpectInputCut(x, windows);
     }
     ExpectUnlisted(*desktop);
     // Its Close button closes it again; it stands centred, as the tree does.
-    const QPoint aboutAt((1280 - AboutWidth) / 2, (1024 - AboutHeight) / 2);
+    const QPoint aboutAt((screen.width() - AboutWidth) / 2, (screen.height() - AboutHeight) / 2);
     desktop->Click(aboutAt.x() + X11::Scenario::CloseX, aboutAt.y() + X11::Scenario::CloseY);
     EXPECT_EQ(
         Count(desktop->ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) == 0; }, 20s),
