@@ -5,6 +5,7 @@
 pkg_check_modules(WAYLAND_CLIENT IMPORTED_TARGET wayland-client)
 find_program(WAYLAND_SCANNER wayland-scanner)
 find_path(PINORRA_PLASMA_PROTOCOLS_DIR plasma-shell.xml PATHS /usr/share/plasma-wayland-protocols)
+find_file(PINORRA_XDG_SHELL_XML xdg-shell.xml PATHS /usr/share/wayland-protocols/stable/xdg-shell)
 if(WAYLAND_CLIENT_FOUND AND WAYLAND_SCANNER)
   set(PINORRA_WLR_PROTOCOLS ON)
   enable_language(C)

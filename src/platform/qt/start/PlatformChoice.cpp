@@ -12,6 +12,9 @@
 #include <initializer_list>
 #include <sstream>
 
+#ifdef PINORRA_LAYER_SHELL
+#include "platform/qt/wayland/LayerShell.h"
+#endif
 #include "platform/qt/wayland/PlasmaSurface.h"
 
 namespace Pinorra {
@@ -42,7 +45,22 @@ bool Is(const SessionFacts& session, std::initializer_list<const char*> names) {
   return false;
 }
 
+bool IsKWin(const SessionFacts& session) {
+  return Is(session, {"kwin_wayland", "kde"});
+}
+
 }  // namespace
+
+bool ChooseLayerSurfaces(const SessionFacts& session) {
+  // KWin keeps the Plasma shell's window, which its tests hold to, until the layer surface
+  // is tried there as far.
+  return session.HasWayland && session.LayerShell && !IsKWin(session);
+}
+
+bool LayerSurfacesChosen() {
+  static const bool chosen = ChooseLayerSurfaces(ReadSessionFacts());
+  return chosen;
+}
 
 std::string ChoosePlatform(const SessionFacts& session) {
   if (!session.AskedPlatform.empty()) return "";
@@ -53,11 +71,14 @@ std::string ChoosePlatform(const SessionFacts& session) {
   // Natively it is see-through, and its shape takes the clicks. Weston places a window
   // where it likes either way.
   if (session.HasWayland && Is(session, {"weston"})) return wayland;
+  // Where the compositor offers the wlr layer shell (sway and the other wlroots ones), the
+  // windows are layer surfaces of the program's own: centred, on no task list, clicks
+  // beside the tree passing to whatever lies behind, Wayland's windows and X's alike.
+  if (ChooseLayerSurfaces(session)) return wayland;
   // On KWin a Wayland window asks through the Plasma shell to stand centred and off the
   // task lists, and clicks beside its shape reach every window behind it; through
   // XWayland only X windows get them.
-  if (session.HasWayland && session.PlasmaSurfaces && Is(session, {"kwin_wayland", "kde"}))
-    return wayland;
+  if (session.HasWayland && session.PlasmaSurfaces && IsKWin(session)) return wayland;
   // Elsewhere X: mutter cuts an X window to its shape, leaves it where it placed itself and
   // keeps it off the shell's lists when it asks, none of which a Wayland window can ask.
   if (session.HasX) return "xcb";
@@ -99,6 +120,12 @@ SessionFacts ReadSessionFacts() {
   // Only a session whose choice can hang on it asks the compositor who it is.
   if (session.HasWayland && session.AskedPlatform.empty())
     session.Compositor = WaylandCompositorName(Environment("XDG_RUNTIME_DIR"), wayland);
+    // Asked whatever the platform: a Wayland platform the user asks for takes layer surfaces
+    // too.
+#ifdef PINORRA_LAYER_SHELL
+  if (session.HasWayland)
+    session.LayerShell = LayerShellOffered(Environment("XDG_RUNTIME_DIR"), wayland);
+#endif
   return session;
 }
 
