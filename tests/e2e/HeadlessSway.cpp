@@ -14,10 +14,7 @@
 #ifdef PINORRA_WLR_CLIENTS
 #include <wayland-client.h>
 
-#include <sys/mman.h>
-
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
-#include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 #endif
 
@@ -63,16 +60,6 @@ struct HeadlessSway::Client {
           if (is == zwlr_foreign_toplevel_manager_v1_interface.name)
             self->Toplevels = static_cast<zwlr_foreign_toplevel_manager_v1*>(
                 wl_registry_bind(r, name, &zwlr_foreign_toplevel_manager_v1_interface, 2));
-          if (is == wl_compositor_interface.name)
-            self->Compositor =
-                static_cast<wl_compositor*>(wl_registry_bind(r, name, &wl_compositor_interface, 1));
-          if (is == wl_shm_interface.name)
-            self->Shm = static_cast<wl_shm*>(wl_registry_bind(r, name, &wl_shm_interface, 1));
-          if (is == zwlr_layer_shell_v1_interface.name)
-            self->Layers = static_cast<zwlr_layer_shell_v1*>(
-                wl_registry_bind(r, name, &zwlr_layer_shell_v1_interface, 1));
-          if (is == wl_seat_interface.name && !self->Seat)
-            self->Seat = static_cast<wl_seat*>(wl_registry_bind(r, name, &wl_seat_interface, 1));
         },
         [](void*, wl_registry*, uint32_t) {}};
     wl_registry_add_listener(registry, &listener, this);
@@ -84,70 +71,6 @@ struct HeadlessSway::Client {
     wl_display_roundtrip(Display);
   }
 
-  // A wallpaper of one colour on the background layer, under everything: what lies behind
-  // the tree, and counts the presses that reach it.
-  bool ShowWallpaper(QRgb colour) {
-    if (!Compositor || !Shm || !Layers || !Seat) return false;
-    Pointer0 = wl_seat_get_pointer(Seat);
-    static const wl_pointer_listener pointer = {
-        [](void* data, wl_pointer*, uint32_t, wl_surface* s, wl_fixed_t, wl_fixed_t) {
-          static_cast<Client*>(data)->OverWallpaper = s == static_cast<Client*>(data)->Wallpaper;
-        },
-        [](void* data, wl_pointer*, uint32_t, wl_surface*) {
-          static_cast<Client*>(data)->OverWallpaper = false;
-        },
-        [](void*, wl_pointer*, uint32_t, wl_fixed_t, wl_fixed_t) {},
-        [](void* data, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t state) {
-          auto* self = static_cast<Client*>(data);
-          if (self->OverWallpaper && state == WL_POINTER_BUTTON_STATE_PRESSED) ++self->Presses;
-        },
-        [](void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {},
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr};
-    wl_pointer_add_listener(Pointer0, &pointer, this);
-    Wallpaper = wl_compositor_create_surface(Compositor);
-    Layer = zwlr_layer_shell_v1_get_layer_surface(
-        Layers, Wallpaper, nullptr, ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND, "wallpaper");
-    static const zwlr_layer_surface_v1_listener layer = {
-        [](void* data, zwlr_layer_surface_v1* l, uint32_t serial, uint32_t, uint32_t) {
-          zwlr_layer_surface_v1_ack_configure(l, serial);
-          static_cast<Client*>(data)->Configured = true;
-        },
-        [](void*, zwlr_layer_surface_v1*) {}};
-    zwlr_layer_surface_v1_add_listener(Layer, &layer, this);
-    zwlr_layer_surface_v1_set_anchor(
-        Layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-                   ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
-    zwlr_layer_surface_v1_set_exclusive_zone(Layer, -1);
-    wl_surface_commit(Wallpaper);
-    wl_display_roundtrip(Display);
-    if (!Configured) return false;
-    const int stride = HeadlessSway::Width * 4;
-    const std::size_t bytes = static_cast<std::size_t>(stride) * HeadlessSway::Height;
-    const int fd = memfd_create("wallpaper", MFD_CLOEXEC);
-    if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) return false;
-    auto* pixels = static_cast<uint32_t*>(mmap(nullptr, bytes, PROT_WRITE, MAP_SHARED, fd, 0));
-    if (pixels == MAP_FAILED) return false;
-    std::fill(pixels, pixels + bytes / 4, colour | 0xff000000u);
-    munmap(pixels, bytes);
-    wl_shm_pool* pool = wl_shm_create_pool(Shm, fd, static_cast<int32_t>(bytes));
-    close(fd);
-    Picture = wl_shm_pool_create_buffer(pool, 0, HeadlessSway::Width, HeadlessSway::Height, stride,
-                                        WL_SHM_FORMAT_XRGB8888);
-    wl_shm_pool_destroy(pool);
-    wl_surface_attach(Wallpaper, Picture, 0, 0);
-    wl_surface_damage(Wallpaper, 0, 0, HeadlessSway::Width, HeadlessSway::Height);
-    wl_surface_commit(Wallpaper);
-    wl_display_roundtrip(Display);
-    return true;
-  }
-  int WallpaperPresses() {
-    wl_display_roundtrip(Display);
-    return Presses;
-  }
   ~Client() {
     for (Toplevel* t : Listed) {
       zwlr_foreign_toplevel_handle_v1_destroy(t->Handle);
@@ -156,14 +79,6 @@ struct HeadlessSway::Client {
     if (Toplevels) zwlr_foreign_toplevel_manager_v1_destroy(Toplevels);
     if (Pointer) zwlr_virtual_pointer_v1_destroy(Pointer);
     if (Pointers) zwlr_virtual_pointer_manager_v1_destroy(Pointers);
-    if (Layer) zwlr_layer_surface_v1_destroy(Layer);
-    if (Wallpaper) wl_surface_destroy(Wallpaper);
-    if (Picture) wl_buffer_destroy(Picture);
-    if (Pointer0) wl_pointer_destroy(Pointer0);
-    if (Seat) wl_seat_destroy(Seat);
-    if (Layers) zwlr_layer_shell_v1_destroy(Layers);
-    if (Shm) wl_shm_destroy(Shm);
-    if (Compositor) wl_compositor_destroy(Compositor);
     if (Display) wl_display_disconnect(Display);
   }
 
@@ -240,16 +155,6 @@ struct HeadlessSway::Client {
   zwlr_virtual_pointer_v1* Pointer = nullptr;
   zwlr_foreign_toplevel_manager_v1* Toplevels = nullptr;
   std::vector<Toplevel*> Listed;
-  wl_compositor* Compositor = nullptr;
-  wl_shm* Shm = nullptr;
-  zwlr_layer_shell_v1* Layers = nullptr;
-  wl_seat* Seat = nullptr;
-  wl_pointer* Pointer0 = nullptr;  // the seat's own pointer, as the wallpaper sees it
-  wl_surface* Wallpaper = nullptr;
-  wl_buffer* Picture = nullptr;
-  zwlr_layer_surface_v1* Layer = nullptr;
-  bool Configured = false, OverWallpaper = false;
-  int Presses = 0;
 };
 #else
 struct HeadlessSway::Client {
@@ -257,8 +162,6 @@ struct HeadlessSway::Client {
   void MoveTo(int, int) {}
   void Button(bool) {}
   std::vector<std::string> Titles() { return {}; }
-  bool ShowWallpaper(QRgb) { return false; }
-  int WallpaperPresses() { return 0; }
   void* Pointer = nullptr;
   void* Toplevels = nullptr;
 };
@@ -384,14 +287,6 @@ void HeadlessSway::Click(int x, int y) {
   Wayland->Button(true);
   std::this_thread::sleep_for(50ms);
   Wayland->Button(false);
-}
-
-bool HeadlessSway::ShowWallpaper(QRgb colour) {
-  return Wayland && Wayland->ShowWallpaper(colour);
-}
-
-int HeadlessSway::WallpaperPresses() {
-  return Wayland ? Wayland->WallpaperPresses() : 0;
 }
 
 std::optional<std::vector<std::string>> HeadlessSway::ListedWindows() {

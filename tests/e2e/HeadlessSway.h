@@ -7,7 +7,6 @@
 // bar would list come from the foreign-toplevel protocol.
 
 #include <sys/types.h>
-#include <QColor>
 #include <memory>
 
 #include "WaylandDesktop.h"
@@ -25,11 +24,6 @@ class HeadlessSway : public Desktop {
   bool CanClick() const override;
   void MovePointer(int x, int y) override;
   void Click(int x, int y) override;
-  // A wallpaper of the test's own under everything, the colour filling the output; false
-  // where it could not be put up.
-  bool ShowWallpaper(QRgb colour);
-  // The presses of the left button that reached it so far.
-  int WallpaperPresses();
   // The titles of the toplevels sway offers a task bar.
   std::optional<std::vector<std::string>> ListedWindows() override;
   std::unique_ptr<X11::Process> Run(const std::string& path,

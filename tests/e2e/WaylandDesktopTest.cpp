@@ -1,5 +1,6 @@
-// Pinorra on the Wayland desktops, headless: Weston, mutter, gnome-shell and KWin, each with
-// XWayland, the program started as a user starts it there. Behind it stands a plain window
+// Pinorra on the Wayland desktops, headless: Weston, mutter and gnome-shell, each with
+// XWayland, the program started as a user starts it there (sway and KWin, where the tree
+// is a layer surface on the desktop, follow below). Behind it stands a plain window
 // that changes its colour once the tree is up: outside the tree the screen must show that
 // window afresh, with no box, shadow or stale pixels, and clicks there must reach it.
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "PaintedTree.h"
 #include "Scenario.h"
 #include "WaylandShapes.h"
+#include "WaylandWallpaper.h"
 
 namespace Pinorra {
 namespace {
@@ -360,9 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     return std::make_unique<Wayland::HeadlessMutter>(
                                         Wayland::HeadlessMutter::Shell::Gnome);
                                   },
-                                  true, true, true},
-                      DesktopCase{"KWin", [] { return std::make_unique<Wayland::HeadlessKWin>(); },
-                                  false, true, false}),
+                                  true, true, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
@@ -371,52 +371,83 @@ INSTANTIATE_TEST_SUITE_P(
 namespace Pinorra {
 namespace {
 
+struct LayerCase {
+  const char* Name;
+  std::function<std::unique_ptr<Desktop>()> Make;
+};
+
+void PrintTo(const LayerCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class OnALayerShell : public ::testing::TestWithParam<LayerCase> {};
+
+Box EndButton(const QImage& shot) {
+  Box red;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (IsEndButtonRed(shot.pixel(x, y))) red.Add(x, y);
+  return red;
+}
+
 // Where the compositor offers the layer shell, the program's windows are layer surfaces of
 // its own: the tree under the windows, on the desktop, as a decoration stands, the About
 // window above them. Behind the tree lies the desktop's wallpaper, a layer surface of the
 // test's own.
-TEST(OnSway, TheTreeIsADecorationOfItsOwnOnTheDesktop) {
-  Wayland::HeadlessSway sway;
-  if (!sway.Problem.empty()) GTEST_SKIP() << "sway cannot run here: " << sway.Problem;
+TEST_P(OnALayerShell, TheTreeIsADecorationOfItsOwnOnTheDesktop) {
+  const auto made = GetParam().Make();
+  Desktop& desktop = *made;
+  if (!desktop.Problem.empty())
+    GTEST_SKIP() << GetParam().Name << " cannot run here: " << desktop.Problem;
   const auto printLogs = [&] {
-    for (const auto& entry : std::filesystem::directory_iterator(sway.Runtime))
+    for (const auto& entry : std::filesystem::directory_iterator(desktop.Runtime))
       if (entry.path().extension() == ".log")
         std::cerr << "--- " << entry.path().filename().string() << ":\n"
                   << Wayland::ReadText(entry.path()) << '\n';
   };
-  ASSERT_TRUE(sway.ShowWallpaper(Second)) << "no wallpaper";
-  const int width = Wayland::HeadlessSway::Width, height = Wayland::HeadlessSway::Height;
+  Wayland::Wallpaper wallpaper(
+      desktop.Environment["XDG_RUNTIME_DIR"] + "/" + desktop.Environment["WAYLAND_DISPLAY"],
+      Second);
+  ASSERT_TRUE(wallpaper.Up()) << "no wallpaper";
+  const QImage bare = desktop.Screenshot();
+  ASSERT_FALSE(bare.isNull()) << "no screenshot";
+  const int width = bare.width(), height = bare.height();
   const QPoint middle(width / 2, height / 2);
-  ASSERT_TRUE(Shows(sway.ShotWhen([&](const QImage& s) { return Shows(s, middle, Second); }),
+  ASSERT_TRUE(Shows(desktop.ShotWhen([&](const QImage& s) { return Shows(s, middle, Second); }),
                     middle, Second));
   // The task list shows an ordinary window: it reads what a task bar reads.
   {
-    auto environment = sway.Environment;
+    auto environment = desktop.Environment;
     environment["QT_QPA_PLATFORM"] = "wayland";
-    const auto ordinary =
-        sway.Run(X11::Scenario::BinDir() + "/tests/pinorra_backdrop", environment,
-                 sway.Runtime + "/backdrop.log", {QColor(First).name().toStdString(), "#000000"});
+    const auto ordinary = desktop.Run(X11::Scenario::BinDir() + "/tests/pinorra_backdrop",
+                                      environment, desktop.Runtime + "/backdrop.log",
+                                      {QColor(First).name().toStdString(), "#000000"});
     EXPECT_TRUE(X11::Scenario::WaitFor(
         [&] {
-          const auto listed = sway.ListedWindows();
+          const auto listed = desktop.ListedWindows();
           return listed && std::count(listed->begin(), listed->end(), "Backdrop") == 1;
         },
         20s))
-        << "the foreign-toplevel list does not show an ordinary window";
+        << "the task list does not show an ordinary window";
   }
-  ASSERT_TRUE(X11::Scenario::WaitFor([&] { return sway.ListedWindows()->empty(); }, 20s));
+  ASSERT_TRUE(X11::Scenario::WaitFor(
+      [&] {
+        const auto listed = desktop.ListedWindows();
+        return listed && listed->empty();
+      },
+      20s));
 
   const auto shape = Testing::PaintedShape(15, WindowWidth, WindowHeight);
-  const auto running = sway.Run(X11::Scenario::BinDir() + "/Pinorra", sway.Environment,
-                                sway.Runtime + "/pinorra.log");
+  const auto running = desktop.Run(X11::Scenario::BinDir() + "/Pinorra", desktop.Environment,
+                                   desktop.Runtime + "/pinorra.log");
   X11::Process& program = *running;
   const auto up = [&](const QImage& s) {
     return !s.isNull() && LookAt(s, shape).TreeShown >= long(shape.size()) * 99 / 100;
   };
-  const QImage shot = sway.ShotWhen(up);
+  const QImage shot = desktop.ShotWhen(up);
   ASSERT_TRUE(up(shot)) << "the tree did not come up";
   std::this_thread::sleep_for(1s);
-  const Look look = LookAt(sway.Screenshot(), shape);
+  const Look look = LookAt(desktop.Screenshot(), shape);
   SCOPED_TRACE(look.Describe());
   // Centred; where the free space is odd, the compositor puts the half pixel either side.
   const QPoint centred((width - WindowWidth) / 2, (height - WindowHeight) / 2);
@@ -425,57 +456,57 @@ TEST(OnSway, TheTreeIsADecorationOfItsOwnOnTheDesktop) {
   EXPECT_GE(look.Origin.y(), centred.y());
   EXPECT_EQ(look.Shadow + look.Stale + look.CanvasGreen + look.Other, 0)
       << "something beside the tree changed";
-  const auto listed = sway.ListedWindows();
+  const auto listed = desktop.ListedWindows();
   ASSERT_TRUE(listed);
   EXPECT_TRUE(listed->empty()) << "listed: " << (listed->empty() ? "" : listed->front());
 
   // A click on a bauble opens the About window, centred, and reaches nothing behind.
   const QPoint origin = look.Origin;
   const QPoint bauble = origin + QPoint(X11::Scenario::BaubleX, X11::Scenario::BaubleY);
-  sway.Click(bauble.x(), bauble.y());
+  desktop.Click(bauble.x(), bauble.y());
   const QImage about =
-      sway.ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) > 50; }, 20s);
+      desktop.ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) > 50; }, 20s);
   ASSERT_GT(Count(about, IsEndButtonRed), 50) << "a click on a bauble opened no About window";
-  EXPECT_EQ(sway.WallpaperPresses(), 0) << "the click on the bauble reached the wallpaper";
+  EXPECT_EQ(wallpaper.Presses(), 0) << "the click on the bauble reached the wallpaper";
   const QPoint aboutAt((width - AboutWidth) / 2, (height - AboutHeight) / 2);
-  Box end;
-  for (int y = 0; y < about.height(); ++y)
-    for (int x = 0; x < about.width(); ++x)
-      if (IsEndButtonRed(about.pixel(x, y))) end.Add(x, y);
+  const Box end = EndButton(about);
   EXPECT_TRUE(end.Left >= aboutAt.x() && end.Right < aboutAt.x() + AboutWidth &&
               end.Top >= aboutAt.y() && end.Bottom < aboutAt.y() + AboutHeight)
       << "the About window is not centred: its End button at " << end.Left << "," << end.Top;
-  EXPECT_TRUE(sway.ListedWindows()->empty()) << "the About window is listed";
+  EXPECT_TRUE(desktop.ListedWindows()->empty()) << "the About window is listed";
 
   // Its Close button closes it; a click beside the tree then reaches the wallpaper.
-  sway.Click(aboutAt.x() + X11::Scenario::CloseX, aboutAt.y() + X11::Scenario::CloseY);
-  EXPECT_EQ(Count(sway.ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) == 0; }, 20s),
-                  IsEndButtonRed),
-            0)
+  desktop.Click(aboutAt.x() + X11::Scenario::CloseX, aboutAt.y() + X11::Scenario::CloseY);
+  EXPECT_EQ(
+      Count(desktop.ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) == 0; }, 20s),
+            IsEndButtonRed),
+      0)
       << "the About window did not close";
   const QPoint beside = origin + QPoint(20, 20);
-  sway.Click(beside.x(), beside.y());
-  EXPECT_TRUE(X11::Scenario::WaitFor([&] { return sway.WallpaperPresses() == 1; }, 10s))
+  desktop.Click(beside.x(), beside.y());
+  EXPECT_TRUE(X11::Scenario::WaitFor([&] { return wallpaper.Presses() == 1; }, 10s))
       << "the click beside the tree did not reach the wallpaper";
 
   // A second copy ends during its start-up.
-  const auto second = sway.Run(X11::Scenario::BinDir() + "/Pinorra", sway.Environment,
-                               sway.Runtime + "/second.log");
+  const auto second = desktop.Run(X11::Scenario::BinDir() + "/Pinorra", desktop.Environment,
+                                  desktop.Runtime + "/second.log");
   EXPECT_EQ(second->Wait(30s), 0);
 
   // End, on a new About window, ends the program.
-  sway.Click(bauble.x(), bauble.y());
-  const QImage again =
-      sway.ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) > 50; }, 20s);
-  Box red;
-  for (int y = 0; y < again.height(); ++y)
-    for (int x = 0; x < again.width(); ++x)
-      if (IsEndButtonRed(again.pixel(x, y))) red.Add(x, y);
+  desktop.Click(bauble.x(), bauble.y());
+  const Box red = EndButton(
+      desktop.ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) > 50; }, 20s));
   ASSERT_FALSE(red.Empty()) << "no About window the second time";
-  sway.Click((red.Left + red.Right) / 2, (red.Top + red.Bottom) / 2);
+  desktop.Click((red.Left + red.Right) / 2, (red.Top + red.Bottom) / 2);
   EXPECT_EQ(program.Wait(20s), 0) << "End did not end the program";
   if (HasFailure()) printLogs();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Wayland, OnALayerShell,
+    ::testing::Values(LayerCase{"Sway", [] { return std::make_unique<Wayland::HeadlessSway>(); }},
+                      LayerCase{"KWin", [] { return std::make_unique<Wayland::HeadlessKWin>(); }}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace Pinorra

@@ -50,9 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{
             "SwayNativelyOnLayerSurfaces", {"", true, true, "sway", "", true, true}, "wayland;xcb"},
         ChoiceCase{"AnyLayerShellNatively", {"", false, true, "", "", false, true}, "wayland"},
-        ChoiceCase{"KWinWithALayerShellKeepsThePlasmaShell",
+        ChoiceCase{"KWinWithALayerShellNativelyWithoutThePlasmaShell",
                    {"", true, true, "kwin_wayland", "KDE", false, true},
-                   "xcb"},
+                   "wayland;xcb"},
         ChoiceCase{"TheUsersChoiceStandsOverALayerShell",
                    {"xcb", true, true, "sway", "", false, true},
                    ""},
@@ -75,12 +75,12 @@ TEST_P(LayerSurfaceChoice, WhereTheCompositorOffersThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sessions, LayerSurfaceChoice,
-    ::testing::Values(
-        LayerCase{"Sway", {"", true, true, "sway", "", false, true}, true},
-        LayerCase{"AskedForWayland", {"wayland", true, true, "", "", false, true}, true},
-        LayerCase{"NoLayerShell", {"", true, true, "sway", "", false, false}, false},
-        LayerCase{"NoWayland", {"", true, false, "", "sway", false, true}, false},
-        LayerCase{"KWin", {"", true, true, "kwin_wayland", "KDE", true, true}, false}),
+    ::testing::Values(LayerCase{"Sway", {"", true, true, "sway", "", false, true}, true},
+                      LayerCase{
+                          "AskedForWayland", {"wayland", true, true, "", "", false, true}, true},
+                      LayerCase{"NoLayerShell", {"", true, true, "sway", "", false, false}, false},
+                      LayerCase{"NoWayland", {"", true, false, "", "sway", false, true}, false},
+                      LayerCase{"KWin", {"", true, true, "kwin_wayland", "KDE", true, true}, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The compositor is told by the process that listens on its socket: here, this test.

@@ -52,9 +52,9 @@ bool IsKWin(const SessionFacts& session) {
 }  // namespace
 
 bool ChooseLayerSurfaces(const SessionFacts& session) {
-  // KWin keeps the Plasma shell's window, which its tests hold to, until the layer surface
-  // is tried there as far.
-  return session.HasWayland && session.LayerShell && !IsKWin(session);
+  // KWin too: its Plasma shell keeps a window off the task manager and the switcher but
+  // not off the pager, and a layer surface is on none of them.
+  return session.HasWayland && session.LayerShell;
 }
 
 bool LayerSurfacesChosen() {
@@ -71,13 +71,13 @@ std::string ChoosePlatform(const SessionFacts& session) {
   // Natively it is see-through, and its shape takes the clicks. Weston places a window
   // where it likes either way.
   if (session.HasWayland && Is(session, {"weston"})) return wayland;
-  // Where the compositor offers the wlr layer shell (sway and the other wlroots ones), the
-  // windows are layer surfaces of the program's own: centred, on no task list, clicks
-  // beside the tree passing to whatever lies behind, Wayland's windows and X's alike.
+  // Where the compositor offers the wlr layer shell (sway and the other wlroots ones, KWin),
+  // the windows are layer surfaces of the program's own: centred, on no task list, the
+  // tree on the desktop under the windows, clicks beside it passing to what lies behind.
   if (ChooseLayerSurfaces(session)) return wayland;
-  // On KWin a Wayland window asks through the Plasma shell to stand centred and off the
-  // task lists, and clicks beside its shape reach every window behind it; through
-  // XWayland only X windows get them.
+  // On a KWin without the layer shell a Wayland window asks through the Plasma shell to stand
+  // centred and off the task lists, and clicks beside its shape reach every window behind it;
+  // through XWayland only X windows get them.
   if (session.HasWayland && session.PlasmaSurfaces && IsKWin(session)) return wayland;
   // Elsewhere X: mutter cuts an X window to its shape, leaves it where it placed itself and
   // keeps it off the shell's lists when it asks, none of which a Wayland window can ask.
