@@ -167,8 +167,8 @@ struct HeadlessSway::Client {
 };
 #endif
 
-HeadlessSway::HeadlessSway() : Desktop("sway") {
-  Problem = Begin();
+HeadlessSway::HeadlessSway(int scale) : Desktop("sway") {
+  Problem = Begin(scale);
 }
 
 std::string HeadlessSway::TakeUser() {
@@ -210,14 +210,15 @@ std::unique_ptr<X11::Process> HeadlessSway::Run(
   return std::make_unique<X11::Process>("/usr/bin/setpriv", asUser, stderrFile, dropped);
 }
 
-std::string HeadlessSway::Begin() {
+std::string HeadlessSway::Begin(int scale) {
   for (const std::string program :
        {"/usr/bin/sway", "/usr/bin/grim", "/usr/bin/setpriv", "/usr/bin/xhost"})
     if (!Installed(program)) return program + " is not installed (scripts/deps.sh installs it)";
   // sway starts its exec lines with its session's environment: they tell the sockets.
   const std::string config = Runtime + "/config";
-  std::ofstream(config) << "output HEADLESS-1 mode " << Width << "x" << Height
-                        << " position 0 0\n"
+  std::ofstream(config) << "output HEADLESS-1 mode " << Width * scale << "x" << Height * scale
+                        << " position 0 0 scale " << scale
+                        << "\n"
                            "xwayland force\n"
                            "default_border none\n"
                            "focus_follows_mouse no\n"

@@ -1,10 +1,10 @@
 #pragma once
 
-// sway headless (wlroots' headless backend, its pixman renderer) on one 1920 × 1080 output,
-// with XWayland. sway refuses to run as root: where the test is root, the compositor and
-// the programs started on it run as an unprivileged user of the tests' own. The screen is
-// read with grim, clicks go through the virtual-pointer protocol, and the windows a task
-// bar would list come from the foreign-toplevel protocol.
+// sway headless (wlroots' headless backend, its pixman renderer) on one output of 1920 ×
+// 1080 logical pixels, scaled as asked, with XWayland. sway refuses to run as root: where the test
+// is root, the compositor and the programs started on it run as an unprivileged user of the tests'
+// own. The screen is read with grim, clicks go through the virtual-pointer protocol, and the
+// windows a task bar would list come from the foreign-toplevel protocol.
 
 #include <sys/types.h>
 #include <memory>
@@ -15,9 +15,10 @@ namespace Pinorra::Wayland {
 
 class HeadlessSway : public Desktop {
  public:
-  static constexpr int Width = 1920, Height = 1080;  // the output's mode
+  static constexpr int Width = 1920, Height = 1080;  // the output in logical pixels
 
-  HeadlessSway();
+  // scale: the output's, its mode as many times the logical size.
+  explicit HeadlessSway(int scale = 1);
   ~HeadlessSway() override;
 
   QImage Screenshot() override;
@@ -34,7 +35,7 @@ class HeadlessSway : public Desktop {
  private:
   struct Client;  // our Wayland connection: the virtual pointer and the toplevel list
   // Brings the compositor up; why it could not, else "".
-  std::string Begin();
+  std::string Begin(int scale);
   // Where the test runs as root, the user the desktop runs as, made if missing; the
   // test's own user otherwise.
   std::string TakeUser();

@@ -502,6 +502,56 @@ TEST_P(OnALayerShell, TheTreeIsADecorationOfItsOwnOnTheDesktop) {
   if (HasFailure()) printLogs();
 }
 
+// 2 × 2 blocks of the box whose four pixels are not all alike: none where the compositor
+// scaled a picture of single pixels up.
+long FineBlocks(const QImage& shot, const QRect& box) {
+  long fine = 0;
+  for (int y = box.top() & ~1; y + 1 <= box.bottom(); y += 2)
+    for (int x = box.left() & ~1; x + 1 <= box.right(); x += 2) {
+      const QRgb p = shot.pixel(x, y);
+      fine +=
+          p != shot.pixel(x + 1, y) || p != shot.pixel(x, y + 1) || p != shot.pixel(x + 1, y + 1);
+    }
+  return fine;
+}
+
+// On an output that sway scales by two, the layer surfaces have twice the pixels: the tree
+// stands at twice its size, and the About window's text is drawn at the output's own
+// pixels, finer than a picture of single pixels scaled up.
+TEST(OnALayerShellScaledByTwo, TheWindowsHaveTheOutputsPixels) {
+  Wayland::HeadlessSway sway(2);
+  if (!sway.Problem.empty()) GTEST_SKIP() << "sway cannot run here: " << sway.Problem;
+  Wayland::Wallpaper wallpaper(
+      sway.Environment["XDG_RUNTIME_DIR"] + "/" + sway.Environment["WAYLAND_DISPLAY"], Second);
+  ASSERT_TRUE(wallpaper.Up()) << "no wallpaper";
+  const auto running = sway.Run(X11::Scenario::BinDir() + "/Pinorra", sway.Environment,
+                                sway.Runtime + "/pinorra.log");
+  const auto shape = Testing::PaintedShape(15, WindowWidth, WindowHeight);
+  const long treePixels = long(shape.size());
+  Box painted;
+  for (const auto& [x, y] : shape)
+    painted.Add(x, y);
+  const auto up = [&](const QImage& s) {
+    return Count(s, IsTreeColour) >= 4 * treePixels * 99 / 100;
+  };
+  const QImage shot = sway.ShotWhen(up);
+  ASSERT_TRUE(up(shot)) << "the tree did not come up at twice the size";
+  const int width = Wayland::HeadlessSway::Width, height = Wayland::HeadlessSway::Height;
+  ASSERT_EQ(shot.size(), QSize(2 * width, 2 * height));
+  const Box tree = TreeColoured(shot);
+  EXPECT_GE(tree.Bottom - tree.Top + 2, 2 * (painted.Bottom - painted.Top + 1))
+      << "the tree is not twice its size";
+  // The pointer moves in logical pixels.
+  const QPoint origin((width - WindowWidth) / 2, (height - WindowHeight) / 2);
+  sway.Click(origin.x() + X11::Scenario::BaubleX, origin.y() + X11::Scenario::BaubleY);
+  const QImage about =
+      sway.ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) > 4 * 50; }, 20s);
+  ASSERT_GT(Count(about, IsEndButtonRed), 4 * 50) << "no About window";
+  const QRect aboutBox(width - AboutWidth, height - AboutHeight, 2 * AboutWidth, 2 * AboutHeight);
+  EXPECT_GT(FineBlocks(about, aboutBox), 50) << "the About window was scaled up from single pixels";
+  EXPECT_TRUE(running->Running());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Wayland, OnALayerShell,
     ::testing::Values(LayerCase{"Sway", [] { return std::make_unique<Wayland::HeadlessSway>(); }},

@@ -47,6 +47,14 @@ constexpr wl_seat_listener SeatListener = {
     },
     [](void*, wl_seat*, const char*) {}};
 
+// A seat older than its third version knows no release.
+void Release(wl_pointer* pointer) {
+  if (wl_pointer_get_version(pointer) >= WL_POINTER_RELEASE_SINCE_VERSION)
+    wl_pointer_release(pointer);
+  else
+    wl_pointer_destroy(pointer);
+}
+
 }  // namespace
 
 LayerPointer::LayerPointer(wl_seat* seat) : Seat(seat) {
@@ -54,7 +62,7 @@ LayerPointer::LayerPointer(wl_seat* seat) : Seat(seat) {
 }
 
 LayerPointer::~LayerPointer() {
-  if (Pointer) wl_pointer_release(Pointer);
+  if (Pointer) Release(Pointer);
 }
 
 void LayerPointer::SeatChanged(bool hasPointer) {
@@ -62,7 +70,7 @@ void LayerPointer::SeatChanged(bool hasPointer) {
     Pointer = wl_seat_get_pointer(Seat);
     wl_pointer_add_listener(Pointer, &PointerListener, this);
   } else if (!hasPointer && Pointer) {
-    wl_pointer_release(Pointer);
+    Release(Pointer);
     Pointer = nullptr;
     Over = nullptr;
   }
