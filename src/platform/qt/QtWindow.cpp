@@ -71,6 +71,7 @@ class QtWindow : public Window {
     // Qt may still be inside one of this window's events: hide it now, cut its widgets'
     // pointers into us, and let Qt delete it when it is done.
     Hide();
+    if (Layer) Layer->SetVisible(false);
     for (QObject* child : Widget->findChildren<QObject*>())
       if (auto* d = dynamic_cast<Detachable*>(child)) d->Detach();
     Widget->Detach();
