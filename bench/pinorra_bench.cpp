@@ -13,7 +13,6 @@
 #include "app/Module1.h"
 #include "platform/qt/QtPlatformApi.h"
 #include "shell/WindowShaping.h"
-#include "shell/WindowsCalls.h"
 #include "support/Fixtures.h"
 #include "tree/TreeCommand.h"
 
@@ -96,7 +95,7 @@ int main(int argc, char** argv) {
   s.Canvas.Mode = ScaleMode::Pixels;
   const double region = MedianMs([&] {
     RegionHandle r = RegionFromPicture(program.Regions, s.Canvas);
-    DeleteObject(program.Regions, r);
+    program.Regions.Free(r);
   });
   volatile std::uint32_t sink = 0;
   const double scan = MedianMs([&] {

@@ -29,7 +29,6 @@ WindowDesign MainDesign() {
 PictureBox& MakeCanvas(Window& win) {
   PictureBox& canvas = win.AddPictureBox("Picture1", DesignBackColour);
   canvas.Canvas.DrawWidth = CanvasPen;
-  canvas.Canvas.AutoRedraw = true;
   return canvas;
 }
 

@@ -15,13 +15,11 @@ Module1::Module1(Platform& sys, BuildVariant variant)
                   };
                   return form;
                 }),
-      Form2Slot(sys,
-                [this, &sys] {
-                  Form1& main = Form1Slot.Get();
-                  return std::make_unique<Form2>(sys, Regions, Form2Slot, *main.Win,
-                                                 main.Picture1.Canvas, WebSiteUrl(), Launches);
-                }),
-      Sys(sys) {}
+      Form2Slot(sys, [this, &sys] {
+        Form1& main = Form1Slot.Get();
+        return std::make_unique<Form2>(sys, Regions, Form2Slot, *main.Win, main.Picture1.Canvas,
+                                       WebSiteUrl(), Launches);
+      }) {}
 
 void Module1::Main() {
   // Showing loads the window first, so all of Form_Load has run when it becomes visible.

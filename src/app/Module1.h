@@ -18,9 +18,6 @@ class Module1 {
   LinkLaunches Launches;
   FormSlot<Form1> Form1Slot;
   FormSlot<Form2> Form2Slot;
-
- private:
-  Platform& Sys;
 };
 
 }  // namespace Pinorra

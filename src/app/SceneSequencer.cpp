@@ -35,7 +35,6 @@ void Form1::TimerMain_Timer() {
   if (State.SceneMode != "DrawRandSnow" || Sys.UptimeMs() - State.SceneStartUptimeMs <= SnowAfterMs)
     return;
   Surface& canvas = Picture1.Canvas;
-  if (!canvas.AutoRedraw) canvas.AutoRedraw = true;
   if (canvas.DrawWidth != SnowPen) canvas.DrawWidth = SnowPen;
   TimerMain.SetInterval(
       static_cast<int>(ShortestSnowTick + SnowTickSpread * static_cast<double>(Sys.Rnd())));

@@ -76,7 +76,6 @@ class Timer : public Control {
 
   // For the platform: the tick has come.
   void Tick();
-  bool Ticking() const { return InTick; }
 
  protected:
   // Start counting Interval from now, or stop when disabled.

@@ -63,10 +63,7 @@ class Window {
 
   // Asked when the window system wants the window closed; the close always goes ahead.
   std::function<void()> OnQueryUnload;
-  // Clicks on the window's own surface.
-  MouseHandlers Mouse;
 
-  std::uintptr_t hWnd() const { return reinterpret_cast<std::uintptr_t>(this); }
   double TwipsPerPixelX() const { return TppX; }
   double TwipsPerPixelY() const { return TppY; }
 

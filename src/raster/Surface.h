@@ -52,7 +52,6 @@ class Surface {
   void PaintPicture(const Bitmap& picture, float destX, float destY, float sourceX, float sourceY);
 
   int DrawWidth = 1;
-  bool AutoRedraw = true;
   float CurrentX = 0;
   float CurrentY = 0;
   ScaleMode Mode = ScaleMode::Twips;

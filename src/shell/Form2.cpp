@@ -4,7 +4,6 @@
 
 #include "WebSiteUrl.h"
 #include "WindowsCalls.h"
-#include "raster/Twips.h"
 #include "tree/GradientStar.h"
 #include "tree/TreeScale.h"
 
@@ -86,10 +85,10 @@ Form2::Form2(Platform& sys, RegionTable& regions, FormSlot<Form2>& slot, const W
 }
 
 void Form2::Form_Load() {
-  // The same rounding as the window's own pixels, so that the region spans it exactly.
-  const int w = TwipsToPixels(Win->Width(), Sys.TwipsPerPixelX(), Rounding::NearestEven);
-  const int h = TwipsToPixels(Win->Height(), Sys.TwipsPerPixelY(), Rounding::NearestEven);
-  SetWindowRgn(Regions, *Win, CreateRoundRectRgn(Regions, 0, 0, w, h, CornerEllipse, CornerEllipse),
+  // The window's own pixels, so that the region spans it exactly.
+  SetWindowRgn(Regions, *Win,
+               CreateRoundRectRgn(Regions, 0, 0, Win->PixelWidth(), Win->PixelHeight(),
+                                  CornerEllipse, CornerEllipse),
                true);
   ImageClose.SetLeft(Win->Width() - ImageClose.Width() - CloseButtonMargin);
   Image1.SetLeft(ImageClose.Left() - Image1.Width() - ButtonGap);
@@ -102,7 +101,7 @@ void Form2::Unloading() {
 }
 
 void Form2::DrawAboutStar() {
-  const double s = Sys.TwipsPerPixelX() / 15.0;
+  const double s = DesignScale(Sys.TwipsPerPixelX());
   GradientStar star;
   star.CentreX = CInt(Win->Width() / 2);
   star.CentreY = CInt(Win->Height() / 2);

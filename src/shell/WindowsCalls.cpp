@@ -2,29 +2,6 @@
 
 namespace Pinorra {
 
-Colour GetPixel(const Surface& hDC, int x, int y) {
-  return hDC.GetPixel(x, y);
-}
-
-RegionHandle CreateRectRgn(RegionTable& gdi, int left, int top, int right, int bottom) {
-  return gdi.Add(Region(Rect{left, top, right, bottom}));
-}
-
-int CombineRgn(RegionTable& gdi, RegionHandle target, RegionHandle source1, RegionHandle source2,
-               int mode) {
-  Region* into = gdi.Find(target);
-  Region* a = gdi.Find(source1);
-  Region* b = gdi.Find(source2);
-  if (mode != RGN_OR || !into || !a || !b) return RegionError;
-  if (into != a) *into = *a;
-  into->Unite(*b);
-  return into->Empty() ? NULLREGION : COMPLEXREGION;
-}
-
-bool DeleteObject(RegionTable& gdi, RegionHandle region) {
-  return gdi.Free(region);
-}
-
 RegionHandle CreateRoundRectRgn(RegionTable& gdi, int left, int top, int right, int bottom,
                                 int ellipseWidth, int ellipseHeight) {
   Region rounded = Region::RoundRect(right - left, bottom - top, ellipseWidth, ellipseHeight);

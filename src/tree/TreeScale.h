@@ -10,11 +10,15 @@ namespace Pinorra {
 
 // The layout was drawn for a screen pixel of 15 twips; every length constant is
 // multiplied by the screen's pixel size over 15, horizontally (sX) or vertically (sY).
+constexpr double DesignTwipsPerPixel = 15;
+inline double DesignScale(double twipsPerPixel) {
+  return twipsPerPixel / DesignTwipsPerPixel;
+}
 inline double DesignScaleX(const TreePainter& s) {
-  return s.TwipsPerPixelX / 15.0;
+  return DesignScale(s.TwipsPerPixelX);
 }
 inline double DesignScaleY(const TreePainter& s) {
-  return s.TwipsPerPixelY / 15.0;
+  return DesignScale(s.TwipsPerPixelY);
 }
 
 // A constant scaled and kept in single precision, as the canvas takes it.

@@ -2,8 +2,10 @@
 //   GAP_MS       the animation stops and a dot on a bauble turns red, and GAP_MS later blue,
 //                once a second: two changes close together, both of which must show;
 //   once MS      the animation stops and the dot turns red once, MS after the tree stood;
-//   mirror FILE  the snow falls at once; when FILE.ask appears, the animation and the snow
-//                stop and, some frames later, the canvas is written to FILE as a PPM.
+//                some frames later it says so on its standard error;
+//   mirror FILE  the snow falls at once; when FILE.ask appears and the animation and the
+//                snow have each ticked ten times since the tree stood, both stop and, some
+//                frames later, the canvas is written to FILE as a PPM.
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,6 +26,7 @@ constexpr float DotX = 3850;       // twips: the lowest tier's middle bauble
 constexpr float DotY = 7700;
 constexpr int DotPen = 6;
 constexpr long long SnowAfterMs = 21000;
+constexpr int TicksBeforeMirror = 10;  // of the animation and of the snow, each
 
 void WritePpm(const Bitmap& image, const std::string& file) {
   const std::string part = file + ".part";
@@ -55,6 +58,15 @@ int main(int argc, char** argv) {
   Surface& canvas = form.Picture1.Canvas;
   Timer& hook = form.Win->AddTimer("Hook", LookEveryMs);
   bool treeStood = false, red = false, asked = false;
+  int animTicks = 0, mainTicks = 0;
+  auto counted = [&treeStood](Timer& timer, int& ticks) {
+    timer.OnTimer = [&treeStood, &ticks, tick = timer.OnTimer] {
+      ticks += treeStood;
+      tick();
+    };
+  };
+  counted(form.TimerAnimTree, animTicks);
+  counted(form.TimerMain, mainTicks);
   hook.OnTimer = [&] {
     if (!form.Win->Shape() || !form.Win->Visible()) return;  // the tree is not up yet
     if (!treeStood) {
@@ -71,12 +83,18 @@ int main(int argc, char** argv) {
       if (asked) {
         WritePpm(canvas.Image(), value);
         hook.SetEnabled(false);
-      } else if (access((value + ".ask").c_str(), F_OK) == 0) {
+      } else if (animTicks >= TicksBeforeMirror && mainTicks >= TicksBeforeMirror &&
+                 access((value + ".ask").c_str(), F_OK) == 0) {
         asked = true;
         form.TimerAnimTree.SetEnabled(false);
         form.TimerMain.SetEnabled(false);
         hook.SetInterval(SettleMs);
       }
+      return;
+    }
+    if (red && mode == "once") {
+      std::fprintf(stderr, "the red dot has had some frames to show\n");
+      hook.SetEnabled(false);
       return;
     }
     red = !red;
@@ -85,7 +103,7 @@ int main(int argc, char** argv) {
     canvas.PSet(DotX, DotY, red ? RGB(255, 0, 0) : RGB(0, 0, 255));
     canvas.DrawWidth = pen;
     if (mode == "once") {
-      hook.SetEnabled(false);
+      hook.SetInterval(SettleMs);
       return;
     }
     const int gapMs = std::atoi(value.c_str());

@@ -5,10 +5,14 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
-#include <functional>
+#include <iterator>
+#include <memory>
 #include <set>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include "PaintedTree.h"
 #include "Scenario.h"
@@ -25,8 +29,6 @@ using X11::VirtualScreen;
 using X11::WindowInfo;
 using namespace X11::Scenario;
 
-const std::string Bin = BinDir();
-
 std::set<std::pair<int, int>> Covered(const std::vector<X11::Rectangle>& shape, int width,
                                       int height) {
   std::set<std::pair<int, int>> pixels;
@@ -35,6 +37,45 @@ std::set<std::pair<int, int>> Covered(const std::vector<X11::Rectangle>& shape, 
       for (int x = std::max(r.X, 0); x < std::min(r.X + r.Width, width); ++x)
         pixels.insert({x, y});
   return pixels;
+}
+
+// Where a window's shape and the painted tree part: empty when they cover the same pixels.
+std::string Apart(const std::set<std::pair<int, int>>& shape,
+                  const std::set<std::pair<int, int>>& painted) {
+  std::string said;
+  auto only = [&said](const auto& in, const auto& notIn, const char* where) {
+    long count = 0;
+    std::pair<int, int> first{};
+    for (const auto& pixel : in)
+      if (!notIn.count(pixel) && count++ == 0) first = pixel;
+    if (count)
+      said += std::to_string(count) + " pixels only " + where + ", the first at (" +
+              std::to_string(first.first) + ", " + std::to_string(first.second) + "); ";
+  };
+  only(shape, painted, "in the window's shape");
+  only(painted, shape, "in the painted tree");
+  return said;
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+  std::string said;
+  for (const std::string& name : names)
+    said += (said.empty() ? "" : " ") + name;
+  return said.empty() ? "none" : said;
+}
+
+std::string Hex(std::uint32_t pixel) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", pixel);
+  return text;
+}
+
+// A 2 × 2 block of pixels at (x, y), as a failure tells it.
+std::string Block(const std::vector<std::uint32_t>& pixels, int width, int x, int y) {
+  const std::size_t at = static_cast<std::size_t>(y) * width + x;
+  const std::size_t below = at + static_cast<std::size_t>(width);
+  return "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + Hex(pixels[at]) + " " +
+         Hex(pixels[at + 1]) + " / " + Hex(pixels[below]) + " " + Hex(pixels[below + 1]);
 }
 
 struct DpiCase {
@@ -48,22 +89,24 @@ TEST_P(TreeOnScreen, ShapedToThePaintedPixelsCentredAndOffTheTaskbar) {
   VirtualScreen screen;
   Connection x(screen.Name());
   if (GetParam().Dpi != 96) x.SetXftDpi(GetParam().Dpi);
-  Process program(Bin + "/Pinorra", Session(screen));
+  Process program = Launch(screen);
   WindowInfo tree = WaitForTree(x, program);
-  ASSERT_NE(tree.Id, 0u);
+  ASSERT_NE(tree.Id, 0u) << Seen(x, program);
   // The same pixels on every screen: 517 × 608 of canvas, a window 10 twips smaller.
   EXPECT_EQ(tree.Width, 516);
   EXPECT_EQ(tree.Height, 607);
   EXPECT_EQ(tree.X, (1280 - tree.Width) / 2);
   EXPECT_EQ(tree.Y, (1024 - tree.Height) / 2);
   auto shape = x.Shape(tree.Id);
-  ASSERT_TRUE(shape);
-  EXPECT_EQ(Covered(*shape, tree.Width, tree.Height),
-            Testing::PaintedShape(GetParam().Tpp, tree.Width, tree.Height));
+  ASSERT_TRUE(shape) << Seen(x, program);
+  EXPECT_EQ(Apart(Covered(*shape, tree.Width, tree.Height),
+                  Testing::PaintedShape(GetParam().Tpp, tree.Width, tree.Height)),
+            "");
   auto state = x.NetWmState(tree.Id);
-  EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR"), state.end());
-  EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_SKIP_PAGER"), state.end());
-  EXPECT_TRUE(program.Running());
+  for (const char* skip : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
+    EXPECT_NE(std::find(state.begin(), state.end(), skip), state.end())
+        << "_NET_WM_STATE: " << Listed(state);
+  EXPECT_TRUE(program.Running()) << Seen(x, program);
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, TreeOnScreen,
@@ -76,134 +119,146 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, TreeOnScreen,
 TEST(EndToEnd, AtTwiceTheDevicePixelsTheTreeIsScaledSharplyAndStillClickable) {
   VirtualScreen screen(2560, 1600);  // the tree stands whole on it
   Connection x(screen.Name());
-  auto environment = Session(screen);
-  environment["QT_SCALE_FACTOR"] = "2";
-  Process program(Bin + "/Pinorra", environment);
+  Process program = Launch(screen, {"Pinorra", {}, {{"QT_SCALE_FACTOR", "2"}}});
   WindowInfo tree = WaitForTree(x, program);
-  ASSERT_NE(tree.Id, 0u);
-  ASSERT_EQ(tree.Width, 2 * 516);
-  ASSERT_EQ(tree.Height, 2 * 607);
+  ASSERT_NE(tree.Id, 0u) << Seen(x, program);
+  ASSERT_EQ(tree.Width, 2 * 516) << Seen(x, program);
+  ASSERT_EQ(tree.Height, 2 * 607) << Seen(x, program);
   EXPECT_EQ(tree.X, 2 * ((1280 - 516) / 2));  // centred in Qt's pixels, then scaled
   EXPECT_EQ(tree.Y, 2 * ((800 - 607) / 2));
   auto shape = x.Shape(tree.Id);
-  ASSERT_TRUE(shape);
+  ASSERT_TRUE(shape) << Seen(x, program);
   std::set<std::pair<int, int>> doubled;
   for (const auto& [px, py] : Testing::PaintedShape(15, 516, 607))
     for (int i = 0; i < 4; ++i)
       doubled.insert({2 * px + i % 2, 2 * py + i / 2});
   const auto covered = Covered(*shape, tree.Width, tree.Height);
-  EXPECT_EQ(covered, doubled);
+  EXPECT_EQ(Apart(covered, doubled), "");
 
   // Every change reaches the server in whole blocks, so any one picture will do.
   const auto pixels = x.WindowPixels(tree.Id, tree.Width, tree.Height);
   ASSERT_FALSE(pixels.empty());
   long blocks = 0, blurred = 0;
+  std::string firstBlurred;
   for (const auto& [px, py] : covered) {
     if (px % 2 || py % 2) continue;
     const std::size_t at = static_cast<std::size_t>(py * tree.Width + px);
     const std::size_t below = at + static_cast<std::size_t>(tree.Width);
     ++blocks;
-    blurred += pixels[at] != pixels[at + 1] || pixels[at] != pixels[below] ||
-               pixels[at] != pixels[below + 1];
+    const bool sharp = pixels[at] == pixels[at + 1] && pixels[at] == pixels[below] &&
+                       pixels[at] == pixels[below + 1];
+    if (!sharp && blurred++ == 0) firstBlurred = Block(pixels, tree.Width, px, py);
   }
   EXPECT_GT(blocks, 90000);
-  EXPECT_EQ(blurred, 0);
+  EXPECT_EQ(blurred, 0) << "the first: " << firstBlurred;
 
   x.Click(tree.X + 2 * BaubleX, tree.Y + 2 * BaubleY);  // the About window comes up beside it
-  EXPECT_TRUE(WaitFor([&] { return x.ViewableWindowsOf(program.Pid()).size() == 2; }));
+  EXPECT_TRUE(WaitFor([&] { return x.ViewableWindowsOf(program.Pid()).size() == 2; }))
+      << Seen(x, program);
 }
 
 TEST(EndToEnd, ASecondCopyEndsWhileTheFirstGoesOn) {
   VirtualScreen screen;
   Connection x(screen.Name());
-  Process first(Bin + "/Pinorra", Session(screen));
+  Process first = Launch(screen);
   WindowInfo tree = WaitForTree(x, first);
-  ASSERT_NE(tree.Id, 0u);
-  Process second(Bin + "/Pinorra", Session(screen));
-  EXPECT_EQ(second.Wait(10s), 0);
-  EXPECT_TRUE(first.Running());
+  ASSERT_NE(tree.Id, 0u) << Seen(x, first);
+  Process second = Launch(screen);
+  second.Wait(10s);
+  EXPECT_EQ(second.State(), "ended with 0") << Seen(x, second);
   auto windows = x.ViewableWindowsOf(first.Pid());
-  ASSERT_EQ(windows.size(), 1u);
-  EXPECT_EQ(windows[0].Id, tree.Id);
+  ASSERT_EQ(windows.size(), 1u) << Seen(x, first);
+  EXPECT_EQ(windows[0].Id, tree.Id) << Seen(x, first);
 }
 
 TEST(EndToEnd, FiveCopiesAtOnceLeaveExactlyOne) {
   VirtualScreen screen;
+  Connection x(screen.Name());
   std::vector<std::unique_ptr<Process>> copies;
   for (int i = 0; i < 5; ++i)
-    copies.push_back(std::make_unique<Process>(Bin + "/Pinorra", Session(screen)));
-  const auto until = std::chrono::steady_clock::now() + 15s;
-  int ended = 0;
-  while (ended < 4 && std::chrono::steady_clock::now() < until) {
-    ended = 0;
+    copies.push_back(std::unique_ptr<Process>(new Process(Launch(screen))));
+  auto states = [&] {
+    std::string said;
     for (auto& copy : copies)
-      ended += copy->Wait(0ms) == 0;
-    std::this_thread::sleep_for(20ms);
-  }
-  EXPECT_EQ(ended, 4);
-  std::this_thread::sleep_for(1s);  // and the one left stays
-  int running = 0;
+      said += "\ncopy " + std::to_string(copy->Pid()) + ": " + copy->State();
+    return said;
+  };
+  auto ended = [&] {
+    int count = 0;
+    for (auto& copy : copies)
+      count += copy->Wait(0ms) == 0;
+    return count;
+  };
+  EXPECT_TRUE(WaitFor([&] { return ended() == 4; }, 15s)) << states();
+  // and the one left goes on to show its tree
+  Process* left = nullptr;
   for (auto& copy : copies)
-    running += copy->Running();
-  EXPECT_EQ(running, 1);
+    if (copy->Running()) left = copy.get();
+  ASSERT_NE(left, nullptr) << states();
+  EXPECT_NE(WaitForTree(x, *left).Id, 0u) << Seen(x, *left);
+  EXPECT_EQ(ended(), 4) << states();
 }
 
 TEST(EndToEnd, ACopyKilledOutrightDoesNotBlockTheNext) {
   VirtualScreen screen;
   Connection x(screen.Name());
   {
-    Process first(Bin + "/Pinorra", Session(screen));
-    ASSERT_NE(WaitForTree(x, first).Id, 0u);
+    Process first = Launch(screen);
+    ASSERT_NE(WaitForTree(x, first).Id, 0u) << Seen(x, first);
     first.Signal(SIGKILL);
-    EXPECT_EQ(first.Wait(5s), 128 + SIGKILL);
+    first.Wait(5s);
+    EXPECT_EQ(first.State(), "killed by signal " + std::to_string(SIGKILL));
   }
-  Process next(Bin + "/Pinorra", Session(screen));
-  EXPECT_NE(WaitForTree(x, next).Id, 0u);
+  Process next = Launch(screen);
+  EXPECT_NE(WaitForTree(x, next).Id, 0u) << Seen(x, next);
 }
 
 TEST(EndToEnd, TheXServerGoingAwayEndsItWithinASecond) {
   VirtualScreen screen;
-  Process program(Bin + "/Pinorra", Session(screen));
+  Process program = Launch(screen);
   {
     Connection x(screen.Name());  // closed before the server goes
-    ASSERT_NE(WaitForTree(x, program).Id, 0u);
+    ASSERT_NE(WaitForTree(x, program).Id, 0u) << Seen(x, program);
   }
   screen.Stop();
   const std::optional<int> status = program.Wait(1s);
-  ASSERT_TRUE(status.has_value());  // ended, rather than spinning on a dead connection
-  EXPECT_NE(*status, 0);            // and says that it did not end by choice
+  // ended, rather than spinning on a dead connection, and says that it did not end by choice
+  ASSERT_TRUE(status.has_value()) << "the program " << program.State();
+  EXPECT_NE(*status, 0) << "the program " << program.State();
 }
 
 TEST(EndToEnd, TheOlderDesktopsBuildStartsToo) {
   VirtualScreen screen;
   Connection x(screen.Name());
-  Process program(Bin + "/PinorraWin98_ME_2000", Session(screen));
+  Process program = Launch(screen, {"PinorraWin98_ME_2000"});
   WindowInfo tree = WaitForTree(x, program);
-  ASSERT_NE(tree.Id, 0u);
-  EXPECT_EQ(tree.Width, 516);
+  ASSERT_NE(tree.Id, 0u) << Seen(x, program);
+  EXPECT_EQ(tree.Width, 516) << Seen(x, program);
 }
 
 TEST(EndToEnd, TermIntAndHupEndItCleanly) {
   VirtualScreen screen;
   Connection x(screen.Name());
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    Process program(Bin + "/Pinorra", Session(screen));
-    ASSERT_NE(WaitForTree(x, program).Id, 0u);
+    Process program = Launch(screen);
+    ASSERT_NE(WaitForTree(x, program).Id, 0u) << Seen(x, program);
     program.Signal(signal);
-    EXPECT_EQ(program.Wait(5s), 0) << signal;
+    program.Wait(5s);
+    EXPECT_EQ(program.State(), "ended with 0") << "on signal " << signal << "\n"
+                                               << Seen(x, program);
   }
 }
 
-// The About window: 133 × 84 pixels, centred on the screen.
-// What the screen shows inside a window's shape equals the window's own pixels. The window
-// repaints its live view, and the tree's flash comes and goes between two reads, so the check
-// looks for a moment, within three seconds, when two reads around a screenshot agree with it;
-// the pointer, which the screen shows too, moves out of the way.
-bool ScreenShowsWindow(VirtualScreen& screen, Connection& x, const WindowInfo& window) {
+// What the screen shows inside a window's shape against the window's own pixels: empty when
+// they agree. The window repaints its live view, and the tree's flash comes and goes between
+// two reads, so the check looks for a moment, within three seconds, when two reads around a
+// screenshot agree with it; the pointer, which the screen shows too, moves out of the way.
+std::string ScreenAgainstWindow(VirtualScreen& screen, Connection& x, const WindowInfo& window) {
   const auto shape = x.Shape(window.Id);
-  if (!shape) return false;
+  if (!shape) return "the window is not shaped";
   x.MovePointer(0, 0);
-  return WaitFor(
+  std::string last = "the window's pixels changed between every two reads";
+  const bool agreed = WaitFor(
       [&] {
         const auto before = x.WindowPixels(window.Id, window.Width, window.Height);
         int width = 0, height = 0;
@@ -212,20 +267,43 @@ bool ScreenShowsWindow(VirtualScreen& screen, Connection& x, const WindowInfo& w
           return false;
         for (const X11::Rectangle& r : *shape)
           for (int y = r.Y; y < r.Y + r.Height; ++y)
-            for (int xx = r.X; xx < r.X + r.Width; ++xx)
-              if (shown[static_cast<std::size_t>(window.Y + y) * width + window.X + xx] !=
-                  before[static_cast<std::size_t>(y) * window.Width + xx])
-                return false;
+            for (int xx = r.X; xx < r.X + r.Width; ++xx) {
+              const std::uint32_t want = before[static_cast<std::size_t>(y) * window.Width + xx];
+              const std::uint32_t got =
+                  shown[static_cast<std::size_t>(window.Y + y) * width + window.X + xx];
+              if (want == got) continue;
+              last = "at (" + std::to_string(xx) + ", " + std::to_string(y) + ") the window has " +
+                     Hex(want) + ", the screen " + Hex(got);
+              return false;
+            }
         return true;
       },
       3s);
+  return agreed ? "" : last;
 }
 
 std::uint32_t PixelOf(const std::vector<std::uint32_t>& pixels, int width, int x, int y) {
   return pixels[static_cast<std::size_t>(y) * width + x];
 }
 
+// Whether the About window's own pixels still show the star its live view replaces.
+bool ShowsStar(Connection& x, const WindowInfo& about,
+               const std::vector<Testing::StarPixel>& star) {
+  const auto pixels = x.WindowPixels(about.Id, about.Width, about.Height);
+  if (pixels.empty()) return false;
+  for (const Testing::StarPixel& p : star)
+    if (PixelOf(pixels, about.Width, p.X, p.Y) != p.Colour) return false;
+  return true;
+}
+
+std::string Slurp(const std::string& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The About window: 133 × 84 pixels, centred on the screen.
 TEST(EndToEnd, TheAboutWindowOpensOnTheTreeAndItsButtonsWork) {
+  const auto star = Testing::AboutStar();
   VirtualScreen screen;
   Connection x(screen.Name());
   char folder[] = "/tmp/pinorra-handler-XXXXXX";
@@ -240,62 +318,60 @@ TEST(EndToEnd, TheAboutWindowOpensOnTheTreeAndItsButtonsWork) {
             << record << "'\n";
   }
   chmod((std::string(folder) + "/xdg-open").c_str(), 0755);
-  auto environment = Session(screen);
-  environment["PATH"] = std::string(folder) + ":" + std::getenv("PATH");
-  environment["QT_QPA_PLATFORM"] = "";  // unset: the program chooses X itself
-  environment["QT_ENABLE_HIGHDPI_SCALING"] = "1";
-  Process program(Bin + "/Pinorra", environment);
+  Process program = Launch(screen, {"Pinorra",
+                                    {},
+                                    {{"PATH", std::string(folder) + ":" + std::getenv("PATH")},
+                                     {"QT_QPA_PLATFORM", ""},  // unset: the program chooses X
+                                     {"QT_ENABLE_HIGHDPI_SCALING", "1"}}});
   WindowInfo tree = WaitForTree(x, program);
-  ASSERT_NE(tree.Id, 0u);
+  ASSERT_NE(tree.Id, 0u) << Seen(x, program);
   const int baubleX = tree.X + BaubleX, baubleY = tree.Y + BaubleY;
 
-  x.Click(tree.X + 20, tree.Y + 300);  // beside the tree: outside its shape
-  std::this_thread::sleep_for(500ms);
-  EXPECT_FALSE(AboutWindow(x, program));
+  // Beside the tree, outside its shape: the click goes through to what lies behind.
+  EXPECT_TRUE(x.ClickReachesRoot(tree.X + 20, tree.Y + 300, 5s)) << Seen(x, program);
+  EXPECT_FALSE(AboutWindow(x, program)) << Seen(x, program);
 
   x.Click(baubleX, baubleY);
-  ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); }));
+  ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); })) << Seen(x, program);
   WindowInfo about = *AboutWindow(x, program);
   EXPECT_EQ(about.Width, 133);
   EXPECT_EQ(about.Height, 84);
   EXPECT_EQ(about.X, (1280 - 133) / 2);
-  ASSERT_TRUE(x.Shape(about.Id));      // rounded corners
-  std::this_thread::sleep_for(700ms);  // the live view's first ticks
-  EXPECT_TRUE(ScreenShowsWindow(screen, x, about));
+  ASSERT_TRUE(x.Shape(about.Id)) << Seen(x, program);  // rounded corners
+  // once the live view's first ticks have replaced the star
+  EXPECT_TRUE(WaitFor([&] { return ShowsStar(x, about, star); })) << Seen(x, program);
+  EXPECT_TRUE(WaitFor([&] { return !ShowsStar(x, about, star); })) << Seen(x, program);
+  EXPECT_EQ(ScreenAgainstWindow(screen, x, about), "");
   {
     int width = 0, height = 0;
     const auto shown = screen.Screenshot(width, height);
     const std::uint32_t end =
         PixelOf(shown, width, about.X + 1492 / 15 + 10, about.Y + 48 / 15 + 3);
     const std::uint32_t close = PixelOf(shown, width, about.X + CloseX, about.Y + CloseY);
-    EXPECT_GT(end >> 16 & 0xFF, 150u) << std::hex << end;  // red End button
-    EXPECT_LT(end >> 8 & 0xFF, 80u) << std::hex << end;
-    EXPECT_GT(close >> 8 & 0xFF, 120u) << std::hex << close;  // green Close button
-    EXPECT_LT(close >> 16 & 0xFF, 100u) << std::hex << close;
+    EXPECT_GT(end >> 16 & 0xFF, 150u) << Hex(end);  // red End button
+    EXPECT_LT(end >> 8 & 0xFF, 80u) << Hex(end);
+    EXPECT_GT(close >> 8 & 0xFF, 120u) << Hex(close);  // green Close button
+    EXPECT_LT(close >> 16 & 0xFF, 100u) << Hex(close);
   }
 
   x.Click(about.X + CloseX, about.Y + CloseY);  // the green Close button
-  EXPECT_TRUE(WaitFor([&] { return !AboutWindow(x, program); }));
+  EXPECT_TRUE(WaitFor([&] { return !AboutWindow(x, program); })) << Seen(x, program);
 
   x.Click(baubleX, baubleY);
-  ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); }));
+  ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); })) << Seen(x, program);
   about = *AboutWindow(x, program);
   x.Click(about.X + 66, about.Y + 40);  // the link
-  EXPECT_TRUE(WaitFor([&] { return !AboutWindow(x, program); }));
+  EXPECT_TRUE(WaitFor([&] { return !AboutWindow(x, program); })) << Seen(x, program);
   const std::string expected = "1|https://pinorra.example|unset|1|";  // one argument: the address
-  std::string said;
-  WaitFor([&] {
-    std::ifstream in(record);
-    said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return said == expected;
-  });
-  EXPECT_EQ(said, expected);
+  WaitFor([&] { return Slurp(record) == expected; });
+  EXPECT_EQ(Slurp(record), expected) << Seen(x, program);
 
   x.Click(baubleX, baubleY);
-  ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); }));
+  ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); })) << Seen(x, program);
   about = *AboutWindow(x, program);
   x.Click(about.X + 1492 / 15 + 10, about.Y + 48 / 15 + 10);  // the red End button
-  EXPECT_EQ(program.Wait(5s), 0);
+  program.Wait(5s);
+  EXPECT_EQ(program.State(), "ended with 0") << Seen(x, program);
   std::system(("rm -rf " + std::string(folder)).c_str());
 }
 

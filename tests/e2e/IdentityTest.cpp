@@ -62,6 +62,13 @@ std::map<int, QImage> IconsOf(X11::Connection& x, unsigned long window) {
   return icons;
 }
 
+std::string Sizes(const std::map<int, QImage>& icons) {
+  std::string said;
+  for (const auto& [width, image] : icons)
+    said += std::to_string(width) + "x" + std::to_string(image.height()) + " ";
+  return said.empty() ? "none" : said;
+}
+
 // Pixels of two images of one size that differ by more than a rounding once both are
 // premultiplied, as Qt keeps an icon on its way to the window: a pixel that is not there
 // at all (alpha 0) has no colour of its own to keep.
@@ -82,11 +89,11 @@ long PixelsApart(const QImage& a, const QImage& b) {
 TEST(EndToEnd, BothWindowsAreNamedAfterTheDesktopEntryAndCarryItsIcon) {
   X11::VirtualScreen screen;
   X11::Connection x(screen.Name());
-  X11::Process program(BinDir() + "/Pinorra", Session(screen));
+  X11::Process program = Launch(screen);
   const X11::WindowInfo tree = WaitForTree(x, program);
-  ASSERT_NE(tree.Id, 0u);
+  ASSERT_NE(tree.Id, 0u) << Seen(x, program);
   x.Click(tree.X + BaubleX, tree.Y + BaubleY);
-  ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); }));
+  ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); })) << Seen(x, program);
   const X11::WindowInfo about = *AboutWindow(x, program);
 
   const std::string data = std::string(PINORRA_SOURCE_DIR) + "/data/";
@@ -97,11 +104,12 @@ TEST(EndToEnd, BothWindowsAreNamedAfterTheDesktopEntryAndCarryItsIcon) {
     EXPECT_EQ(ClassOf(x, window.Id), std::make_pair(std::string("Pinorra"), Id)) << window.Title;
     const std::map<int, QImage> icons = IconsOf(x, window.Id);
     for (int size : {16, 32, 48, 64, 128}) {
-      ASSERT_EQ(icons.count(size), 1u) << window.Title << " has no icon of " << size;
+      ASSERT_EQ(icons.count(size), 1u)
+          << window.Title << " has no icon of " << size << "; its icons: " << Sizes(icons);
       const QImage own =
           QImage(QString::fromStdString(data + "icons/" + Id + "-" + std::to_string(size) + ".png"))
               .convertToFormat(QImage::Format_ARGB32);
-      ASSERT_FALSE(own.isNull());
+      ASSERT_FALSE(own.isNull()) << "no icon of " << size << " in " << data;
       EXPECT_EQ(PixelsApart(icons.at(size), own), 0) << window.Title << " at " << size;
     }
   }

@@ -19,4 +19,15 @@ std::set<std::pair<int, int>> PaintedShape(double tpp, int width, int height) {
   return pixels;
 }
 
+std::vector<StarPixel> AboutStar() {
+  Program p;
+  p.Sys.Advance(10);
+  p.Sys.Fire(p.Main().Picture1.OnClick);
+  const Surface& star = *p.App.Form2Slot.Get().Win->FormSurface();
+  std::vector<StarPixel> pixels{{66, 26, 0}, {60, 30, 0}, {72, 30, 0}, {56, 20, 0}, {66, 12, 0}};
+  for (StarPixel& pixel : pixels)
+    pixel.Colour = 0xFF000000u | ToPixel(star.GetPixel(pixel.X, pixel.Y));
+  return pixels;
+}
+
 }  // namespace Pinorra::Testing

@@ -1,16 +1,17 @@
 // What reaches the screen, and when: read from Xvfb's framebuffer about once a millisecond.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "FramebufferWatch.h"
+#include "PaintedTree.h"
 #include "Scenario.h"
 #include "X11Session.h"
-#include "support/Fixtures.h"
 
 // Xlib last: its macros would clash with the program's names.
 #include <X11/Xlib.h>
@@ -45,9 +46,9 @@ std::string Described(const std::vector<FramebufferWatch::Change>& changes) {
 TEST(Presents, TwoChangesFiftyMillisecondsApartBothReachTheScreen) {
   VirtualScreen screen;
   Connection x(screen.Name());
-  Process program(BinDir() + "/tests/pinorra_close_changes", Session(screen), "", {"50"});
+  Process program = Launch(screen, {"tests/pinorra_close_changes", {"50"}});
   const WindowInfo tree = WaitForTree(x, program);
-  ASSERT_NE(tree.Id, 0u);
+  ASSERT_NE(tree.Id, 0u) << Seen(x, program);
   x.MovePointer(0, 0);
   FramebufferWatch screenNow(screen.FramebufferFile());
   const auto changes = screenNow.Watch(tree.X + BaubleX, tree.Y + BaubleY, 5s);
@@ -55,7 +56,7 @@ TEST(Presents, TwoChangesFiftyMillisecondsApartBothReachTheScreen) {
   for (std::size_t i = 1; i < changes.size(); ++i)
     pairs += changes[i - 1].Colour == Red && changes[i].Colour == Blue;
   EXPECT_GE(pairs, 1) << Described(changes);
-  EXPECT_TRUE(program.Running());
+  EXPECT_TRUE(program.Running()) << Seen(x, program);
 }
 
 // A dot turns red while another window covers it: once uncovered, the tree shows it, painted
@@ -63,9 +64,9 @@ TEST(Presents, TwoChangesFiftyMillisecondsApartBothReachTheScreen) {
 TEST(Presents, WhatChangedUnderACoveringWindowShowsOnceItGoes) {
   VirtualScreen screen;
   Connection x(screen.Name());
-  Process program(BinDir() + "/tests/pinorra_close_changes", Session(screen), "", {"once", "500"});
+  Process program = Launch(screen, {"tests/pinorra_close_changes", {"once", "500"}});
   const WindowInfo tree = WaitForTree(x, program);
-  ASSERT_NE(tree.Id, 0u);
+  ASSERT_NE(tree.Id, 0u) << Seen(x, program);
   x.MovePointer(0, 0);
   const int dotX = tree.X + BaubleX, dotY = tree.Y + BaubleY;
   Display* dpy = x.Raw();
@@ -77,8 +78,10 @@ TEST(Presents, WhatChangedUnderACoveringWindowShowsOnceItGoes) {
   XMapRaised(dpy, cover);
   XSync(dpy, False);
   FramebufferWatch screenNow(screen.FramebufferFile());
-  // The dot turns red within a second and a half of the tree standing, under the cover.
-  std::this_thread::sleep_for(3s);
+  // The dot turns red under the cover, half a second after the tree stood, and the program
+  // has had some frames to show it.
+  ASSERT_TRUE(WaitFor([&] { return program.Said().find("some frames") != std::string::npos; }))
+      << Seen(x, program);
   EXPECT_NE(screenNow.Pixel(dotX, dotY), Red);
   XUnmapWindow(dpy, cover);
   XSync(dpy, False);
@@ -113,18 +116,18 @@ TEST(Presents, AfterAnimationAndSnowTheScreenShowsTheCanvas) {
   const std::string file = std::string(folder) + "/canvas.ppm";
   VirtualScreen screen;
   Connection x(screen.Name());
-  Process program(BinDir() + "/tests/pinorra_close_changes", Session(screen), "", {"mirror", file});
+  Process program = Launch(screen, {"tests/pinorra_close_changes", {"mirror", file}});
   const WindowInfo tree = WaitForTree(x, program);
-  ASSERT_NE(tree.Id, 0u);
+  ASSERT_NE(tree.Id, 0u) << Seen(x, program);
   x.MovePointer(0, 0);
-  std::this_thread::sleep_for(4s);  // some ten ticks of the animation, more of the snow
+  // written once the animation and the snow have each ticked ten times
   std::ofstream(file + ".ask").put('\n');
-  ASSERT_TRUE(WaitFor([&] { return std::ifstream(file).good(); }, 10s));
+  ASSERT_TRUE(WaitFor([&] { return std::ifstream(file).good(); }, 40s)) << Seen(x, program);
   int canvasWidth = 0, canvasHeight = 0;
   const auto canvas = ReadPpm(file, canvasWidth, canvasHeight);
-  ASSERT_FALSE(canvas.empty());
+  ASSERT_FALSE(canvas.empty()) << file << " is no picture";
   const auto shape = x.Shape(tree.Id);
-  ASSERT_TRUE(shape);
+  ASSERT_TRUE(shape) << Seen(x, program);
   int width = 0, height = 0;
   const auto shown = screen.Screenshot(width, height);
   long compared = 0, differ = 0;
@@ -147,36 +150,20 @@ TEST(Presents, AfterAnimationAndSnowTheScreenShowsTheCanvas) {
   std::system(("rm -rf " + std::string(folder)).c_str());
 }
 
-// The About window's star, where neither its label nor its buttons cover it, as the double
-// draws it: the same code at the same pixel size.
-constexpr std::array<std::pair<int, int>, 5> StarPoints{
-    {{66, 26}, {60, 30}, {72, 30}, {56, 20}, {66, 12}}};
-std::array<std::uint32_t, 5> StarColours() {
-  Testing::Program p;
-  p.Sys.Advance(10);
-  p.Sys.Fire(p.Main().Picture1.OnClick);
-  const Surface& star = *p.App.Form2Slot.Get().Win->FormSurface();
-  std::array<std::uint32_t, 5> colours{};
-  for (std::size_t i = 0; i < StarPoints.size(); ++i)
-    colours[i] = 0xFF000000u | ToPixel(star.GetPixel(StarPoints[i].first, StarPoints[i].second));
-  return colours;
-}
-
 // The live view's first picture comes with its timer's first tick, 300 ms after the window
 // opened: within a frame of it, with room for a loaded machine, not a fifth of a second on.
 TEST(Presents, TheLiveViewReplacesTheStarWithinAFrameOfItsFirstTick) {
-  const auto star = StarColours();
+  const auto star = Testing::AboutStar();
   VirtualScreen screen;
   Connection x(screen.Name());
-  Process program(BinDir() + "/Pinorra", Session(screen));
+  Process program = Launch(screen);
   const WindowInfo tree = WaitForTree(x, program);
-  ASSERT_NE(tree.Id, 0u);
+  ASSERT_NE(tree.Id, 0u) << Seen(x, program);
   FramebufferWatch screenNow(screen.FramebufferFile());
   const int left = (1280 - 133) / 2, top = (1024 - 84) / 2;  // centred on the screen
   auto showsStar = [&] {
-    for (std::size_t i = 0; i < StarPoints.size(); ++i)
-      if (screenNow.Pixel(left + StarPoints[i].first, top + StarPoints[i].second) != star[i])
-        return false;
+    for (const Testing::StarPixel& p : star)
+      if (screenNow.Pixel(left + p.X, top + p.Y) != p.Colour) return false;
     return true;
   };
   ASSERT_FALSE(showsStar());
@@ -189,17 +176,18 @@ TEST(Presents, TheLiveViewReplacesTheStarWithinAFrameOfItsFirstTick) {
     const bool shows = showsStar();
     if (shows && !starShown) starShown = Clock::now();
     if (!shows && starShown) viewShown = Clock::now();
-    std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(1ms);  // the watch's pace, as FramebufferWatch looks
   }
-  ASSERT_TRUE(starShown) << "the About window's star never reached the screen";
-  ASSERT_TRUE(viewShown) << "the live view never replaced the star";
+  ASSERT_TRUE(starShown) << "the About window's star never reached the screen; "
+                         << Seen(x, program);
+  ASSERT_TRUE(viewShown) << "the live view never replaced the star; " << Seen(x, program);
   const long long stood =
       std::chrono::duration_cast<std::chrono::milliseconds>(*viewShown - *starShown).count();
   std::printf("the star stood for %lld ms\n", stood);
   EXPECT_GE(stood, 200);
   EXPECT_LE(stood, 300 + 150);
   const auto about = AboutWindow(x, program);
-  ASSERT_TRUE(about);
+  ASSERT_TRUE(about) << Seen(x, program);
   EXPECT_EQ(about->X, left);
   EXPECT_EQ(about->Y, top);
 }

@@ -71,23 +71,23 @@ TEST(Soak, TenMinutesAndAThousandAboutWindows) {
   const auto length = std::chrono::minutes(minutes);
   X11::VirtualScreen screen;
   X11::Connection x(screen.Name());
-  const std::string log = screen.RuntimeFolder() + "/pinorra.log";
-  X11::Process program(BinDir() + "/Pinorra", Session(screen), log);
-  // Should it end early, how and what it said.
+  X11::Process program = Launch(screen);
+  // Should it fail, what the program's windows were and what it said.
   struct Report {
+    X11::Connection& X;
     X11::Process& Program;
-    const std::string& Log;
     ~Report() {
-      if (!::testing::Test::HasFailure()) return;
-      const std::optional<int> status = Program.Wait(std::chrono::milliseconds(0));
-      std::ifstream said(Log);
-      std::cerr << "the program " << (status ? "ended with " + std::to_string(*status) : "runs")
-                << "; it said:\n"
-                << said.rdbuf() << '\n';
+      if (::testing::Test::HasFailure()) std::cerr << Seen(X, Program) << '\n';
     }
-  } report{program, log};
+  } report{x, program};
   const X11::WindowInfo tree = WaitForTree(x, program);
-  ASSERT_NE(tree.Id, 0u);
+  ASSERT_NE(tree.Id, 0u) << "the tree did not come up";  // and the report says what stood
+  const auto aboutGone = [&] {
+    // The window closed is deleted a moment later, not only hidden.
+    for (const X11::WindowInfo& w : x.WindowsOf(program.Pid()))
+      if (w.Width < 200) return false;
+    return true;
+  };
   const unsigned long base = tree.Id & ~0x1FFFFFul;
 
   const auto start = std::chrono::steady_clock::now();
@@ -104,14 +104,14 @@ TEST(Soak, TenMinutesAndAThousandAboutWindows) {
     ASSERT_TRUE(WaitFor([&] { return !AboutWindow(x, program); })) << opening;
     ASSERT_TRUE(program.Running()) << opening;
     if (rssAtMinute1 < 0 && std::chrono::steady_clock::now() - start >= 1min) {
-      std::this_thread::sleep_for(1s);  // the window closed is deleted a moment later
+      ASSERT_TRUE(WaitFor(aboutGone)) << opening;
       rssAtMinute1 = RssKb(program.Pid());
       xAtMinute1 = ResourcesOf(screen.Name(), base);
       windowsAtMinute1 = x.WindowsOf(program.Pid()).size();
     }
   }
   std::this_thread::sleep_until(start + length);
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(WaitFor(aboutGone));
   ASSERT_TRUE(program.Running());
   const long rss = RssKb(program.Pid());
   const auto xNow = ResourcesOf(screen.Name(), base);
@@ -130,7 +130,8 @@ TEST(Soak, TenMinutesAndAThousandAboutWindows) {
   EXPECT_EQ(x.WindowsOf(program.Pid()).size(), windowsAtMinute1);
   // and it ends cleanly: a sanitized program reports its leaks here
   program.Signal(SIGTERM);
-  EXPECT_EQ(program.Wait(5s), 0);
+  program.Wait(5s);
+  EXPECT_EQ(program.State(), "ended with 0");
 }
 
 }  // namespace

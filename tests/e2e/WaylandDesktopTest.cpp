@@ -255,9 +255,7 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
                     middle, First))
       << "the backdrop did not come up";
 
-  // Xlib finds XWayland's cookie file through the environment.
-  if (!desktop->XAuthority.empty()) setenv("XAUTHORITY", desktop->XAuthority.c_str(), 1);
-  X11::Connection x(desktop->XDisplay);
+  X11::Connection x(desktop->XDisplay, desktop->XAuthority);
   const auto running = desktop->Run(X11::Scenario::BinDir() + "/Pinorra", desktop->Environment,
                                     desktop->Runtime + "/pinorra.log");
   X11::Process& program = *running;

@@ -32,6 +32,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr const char* CookieKind = "MIT-MAGIC-COOKIE-1";
+
 // Windows come and go while a test walks them: a request on one that just went fails, and the
 // call says so. Xlib's default handler would end the whole test process instead.
 int IgnoreXErrors(Display*, XErrorEvent*) {
@@ -166,7 +168,8 @@ std::vector<std::uint32_t> VirtualScreen::Screenshot(int& width, int& height) co
 }
 
 Process::Process(const std::string& path, const std::map<std::string, std::string>& environment,
-                 const std::string& stderrFile, const std::vector<std::string>& arguments) {
+                 const std::string& stderrFile, const std::vector<std::string>& arguments)
+    : StderrFile(stderrFile) {
   std::vector<char*> argv{const_cast<char*>(path.c_str())};
   for (const std::string& argument : arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
@@ -219,8 +222,55 @@ void Process::Signal(int signal) {
   if (ChildPid > 0 && Running()) kill(ChildPid, signal);
 }
 
-Connection::Connection(const std::string& display) {
+std::string Process::State() {
+  const std::optional<int> status = Wait(std::chrono::milliseconds(0));
+  if (!status) return "runs";
+  if (*status > 128) return "killed by signal " + std::to_string(*status - 128);
+  return "ended with " + std::to_string(*status);
+}
+
+std::string Process::Said() const {
+  if (StderrFile.empty()) return {};
+  std::ifstream in(StderrFile);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+namespace {
+
+// The first MIT-MAGIC-COOKIE-1 in an xauthority file, what XWayland writes for its clients.
+// Each entry: a family, then an address, a display number, a kind and the cookie, each as a
+// big-endian 16-bit length and its bytes.
+std::optional<std::string> CookieIn(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  auto field = [&in](std::string& value) {
+    unsigned char length[2];
+    if (!in.read(reinterpret_cast<char*>(length), 2)) return false;
+    value.assign(std::size_t{length[0]} << 8 | length[1], '\0');
+    return static_cast<bool>(in.read(value.data(), static_cast<std::streamsize>(value.size())));
+  };
+  for (;;) {
+    char family[2];
+    std::string address, number, kind, cookie;
+    if (!in.read(family, 2) || !field(address) || !field(number) || !field(kind) || !field(cookie))
+      return std::nullopt;
+    if (kind == CookieKind) return cookie;
+  }
+}
+
+}  // namespace
+
+Connection::Connection(const std::string& display, const std::string& xauthority) {
+  // Handed to Xlib for this one opening, rather than through the test's environment, which
+  // every later program of the test would inherit.
+  std::optional<std::string> cookie;
+  if (!xauthority.empty()) {
+    cookie = CookieIn(xauthority);
+    if (!cookie) throw std::runtime_error("no cookie in " + xauthority);
+    XSetAuthorization(const_cast<char*>(CookieKind), static_cast<int>(std::strlen(CookieKind)),
+                      cookie->data(), static_cast<int>(cookie->size()));
+  }
   Dpy = XOpenDisplay(display.c_str());
+  if (cookie) XSetAuthorization(nullptr, 0, nullptr, 0);
   if (!Dpy) throw std::runtime_error("cannot open display " + display);
   XSetErrorHandler(IgnoreXErrors);
 }
@@ -360,6 +410,25 @@ void Connection::Click(int x, int y) {
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   XTestFakeButtonEvent(Dpy, 1, False, CurrentTime);
   XSync(Dpy, False);
+}
+
+bool Connection::ClickReachesRoot(int x, int y, std::chrono::milliseconds timeout) {
+  const Window root = DefaultRootWindow(Dpy);
+  XSelectInput(Dpy, root, ButtonPressMask);
+  Click(x, y);
+  bool reached = false;
+  const auto until = Clock::now() + timeout;
+  while (!reached && Clock::now() < until) {
+    XEvent event;
+    if (XCheckTypedWindowEvent(Dpy, root, ButtonPress, &event)) {
+      reached = event.xbutton.subwindow == None;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  XSelectInput(Dpy, root, NoEventMask);
+  XSync(Dpy, False);
+  return reached;
 }
 
 std::vector<std::uint32_t> Connection::WindowPixels(unsigned long window, int width, int height) {

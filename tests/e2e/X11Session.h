@@ -57,10 +57,15 @@ class Process {
   std::optional<int> Wait(std::chrono::milliseconds timeout);
   bool Running();
   void Signal(int signal);
+  // How it stands: "runs", "ended with 0", "killed by signal 9".
+  std::string State();
+  // What it wrote on its standard error so far, when that went to a file.
+  std::string Said() const;
 
  private:
   pid_t ChildPid = -1;
   std::optional<int> ExitStatus;
+  std::string StderrFile;
 };
 
 struct WindowInfo {
@@ -76,7 +81,8 @@ struct Rectangle {
 
 class Connection {
  public:
-  explicit Connection(const std::string& display);
+  // A server that asks for a cookie (XWayland's) is given the one in the xauthority file.
+  explicit Connection(const std::string& display, const std::string& xauthority = "");
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -98,6 +104,9 @@ class Connection {
   std::vector<std::string> NetWmState(unsigned long window);
   void MovePointer(int x, int y);
   void Click(int x, int y);
+  // Clicks, and waits until the press has reached the root window: nothing at that point
+  // took it. Only where no other client (a window manager) listens to the root's presses.
+  bool ClickReachesRoot(int x, int y, std::chrono::milliseconds timeout);
   // One window's own pixels as the server returns them (GetImage), 0xFFRRGGBB.
   std::vector<std::uint32_t> WindowPixels(unsigned long window, int width, int height);
   // The X resource a desktop sets for its DPI (Xft.dpi), as xrdb would.

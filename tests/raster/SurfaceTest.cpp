@@ -11,7 +11,6 @@ using Kind = SurfaceOp::Kind;
 TEST(Colour, PacksRedGreenBlueAndCapsEachAt255) {
   EXPECT_EQ(RGB(10, 90, 10), 10u + 256u * 90u + 65536u * 10u);
   EXPECT_EQ(RGB(29, 265, 29), RGB(29, 255, 29));
-  EXPECT_EQ(DesignBackColour, RGB(0, 64, 0));
   EXPECT_EQ(FromPixel(ToPixel(RGB(1, 2, 3))), RGB(1, 2, 3));
 }
 

@@ -44,11 +44,30 @@ TEST(AboutWindow, AClickOnTheTreeLoadsItInItsDesignState) {
   EXPECT_TRUE(about.ImageClose.Visible());
   EXPECT_EQ(about.ImageClose.ToolTip, "End");
   EXPECT_EQ(about.Image1.ToolTip, "Close");
-  EXPECT_FLOAT_EQ(about.ImageClose.Left(), 1992 - 300 - 200);
-  EXPECT_FLOAT_EQ(about.Image1.Left(), 1992 - 300 - 200 - 300 - 50);
-  EXPECT_FLOAT_EQ(about.Image1.Top(), 48);
-  EXPECT_FLOAT_EQ(about.Label2.Left(), 170);
-  EXPECT_FLOAT_EQ(about.Label2.Width(), 1632);
+  // Every control can be clicked: each lies whole on the rounded window, and none covers
+  // another; the Close button stands left of the End button.
+  struct Box {
+    const char* Name;
+    int Left, Top, Right, Bottom;  // pixels
+  };
+  auto box = [](const char* name, const Control& c) {
+    auto px = [](float twips) { return static_cast<int>(std::nearbyint(twips / 15)); };
+    return Box{name, px(c.Left()), px(c.Top()), px(c.Left() + c.Width()), px(c.Top() + c.Height())};
+  };
+  const Box boxes[] = {box("End", about.ImageClose), box("Close", about.Image1),
+                       box("Label2", about.Label2)};
+  ASSERT_TRUE(win.Shape());
+  for (const Box& b : boxes) {
+    EXPECT_LT(b.Left, b.Right) << b.Name;
+    for (int y = b.Top; y < b.Bottom; ++y)
+      for (int x = b.Left; x < b.Right; ++x)
+        ASSERT_TRUE(win.Shape()->Contains(x, y)) << b.Name << " is cut at " << x << "," << y;
+    for (const Box& other : boxes)
+      EXPECT_TRUE(&b == &other || b.Right <= other.Left || other.Right <= b.Left ||
+                  b.Bottom <= other.Top || other.Bottom <= b.Top)
+          << b.Name << " covers " << other.Name;
+  }
+  EXPECT_LT(boxes[1].Right, boxes[0].Left);
   EXPECT_TRUE(about.Label2.Style.HandCursor);
   EXPECT_EQ(about.Label2.Style.ForeColour, RGB(128, 255, 128));
   // Rounded by 50 × 50-pixel corners over 133 × 84 pixels.

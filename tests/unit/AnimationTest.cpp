@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "anim/TreeAnimation.h"
 #include "support/Fixtures.h"
 #include "support/TreeGeometry.h"
@@ -167,12 +172,23 @@ TEST(TreeAnimation, TheSameChoiceTwiceOnlyReArmsTheTimer) {
   EXPECT_EQ(a.P.Main().TimerAnimTree.Interval(), 10);
 }
 
-TEST(TreeAnimation, IntervalsFrom10To1000Ms) {
-  for (auto [u, ms] : {std::pair{0.0f, 10}, {0.99999994f, 1000}}) {
-    Animation a;
-    a.P.Sys.Script({u, ChoiceOf(4), BrightShadeOf(170)});
-    a.P.Sys.Fire([&] { TimerAnimTree_Timer(a.A(), BuildVariant::Pinorra); });
-    EXPECT_EQ(a.P.Main().TimerAnimTree.Interval(), ms);
+// Each tick chooses when the next comes: 10 to 1000 ms on.
+TEST(TreeAnimation, TheNextTickComesTenToAThousandMillisecondsOn) {
+  for (auto [u, ms] : {std::pair{0.0f, 10}, {0.5f, 505}, {0.99999994f, 1000}}) {
+    Program p;
+    p.Sys.Advance(10);  // the scene starts the animation: its first tick a second on
+    p.Main().TimerMain.SetEnabled(false);
+    Timer& timer = p.Main().TimerAnimTree;
+    std::vector<double> at;
+    timer.OnTimer = [&, tick = timer.OnTimer] {
+      at.push_back(p.Sys.NowMs);
+      tick();
+    };
+    p.Sys.Script({u, ChoiceOf(4), BrightShadeOf(170)});
+    p.Sys.Advance(1000 + ms - 1);
+    EXPECT_EQ(at, std::vector<double>{1010}) << u;
+    p.Sys.Advance(1);
+    EXPECT_EQ(at, (std::vector<double>{1010, 1010.0 + ms})) << u;
   }
 }
 
@@ -185,6 +201,34 @@ TEST(TreeAnimation, TheFirstTickEntersABrightPhaseWithYieldsStillOn) {
   EXPECT_DOUBLE_EQ(p.Tree().DecorShade, 160);
   EXPECT_TRUE(p.Tree().YieldWhileDrawing);
   EXPECT_EQ(p.State().Anim.LastAnimChoice, 9);
+}
+
+// The animation re-arms its timer first thing and then yields: when its yields outlast the
+// new interval, the tick that falls due meanwhile is dropped rather than run inside it.
+TEST(TreeAnimation, ATickThatOutlastsItsIntervalIsNeverEnteredAgain) {
+  Program p;
+  p.Sys.Advance(10);
+  p.Main().TimerMain.SetEnabled(false);
+  Timer& timer = p.Main().TimerAnimTree;
+  ASSERT_TRUE(timer.Enabled());
+  const std::function<void()> tick = timer.OnTimer;
+  int ticks = 0, depth = 0, deepest = 0;
+  timer.OnTimer = [&] {
+    ++ticks;
+    deepest = std::max(deepest, ++depth);
+    if (depth == 1) tick();  // a tick run inside another would recurse without end
+    --depth;
+  };
+  long drawingYields = 0;
+  p.Sys.OnYield = [&] {
+    // The tick's own three yields take 400 ms each, outlasting the longest interval, a
+    // second; the drawing loops' take none.
+    if (p.Sys.DrawingYields == drawingYields) p.Sys.NowMs += 400;
+    drawingYields = p.Sys.DrawingYields;
+  };
+  p.Sys.Advance(60000);
+  EXPECT_EQ(deepest, 1);
+  EXPECT_GE(ticks, 10);
 }
 
 TEST(TreeAnimation, ASnowTickInsideADecorationYieldTakesTheInterruptedShade) {

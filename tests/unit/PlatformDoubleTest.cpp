@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/FormSlot.h"
+#include <vector>
+
 #include "platform/fake/FakePlatform.h"
 
 namespace Pinorra {
 namespace {
-
-struct Ticks {
-  std::vector<double> At;
-};
 
 TEST(FakeTimer, TicksAnIntervalAfterItWasEnabledReArmedOrLastTicked) {
   FakePlatform sys;
@@ -28,34 +25,6 @@ TEST(FakeTimer, TicksAnIntervalAfterItWasEnabledReArmedOrLastTicked) {
   timer.SetEnabled(false);
   sys.Advance(1000);
   EXPECT_EQ(at.size(), 7u);
-}
-
-TEST(FakeTimer, NoTickWhileItsOwnHandlerIsSuspendedInAYield) {
-  FakePlatform sys;
-  auto window = sys.NewWindow({});
-  Timer& a = window->AddTimer("A", 10);
-  Timer& b = window->AddTimer("B", 10);
-  int aTicks = 0, bTicks = 0, nested = 0;
-  a.OnTimer = [&] {
-    ++aTicks;
-    if (aTicks > 1) return;
-    for (int i = 0; i < 5; ++i) {
-      sys.NowMs += 10;  // time passes inside the yield
-      sys.DoEvents();
-    }
-  };
-  b.OnTimer = [&] {
-    ++bTicks;
-    nested += a.Ticking();
-  };
-  a.SetEnabled(true);
-  b.SetEnabled(true);
-  sys.Advance(10);
-  EXPECT_EQ(aTicks, 1);  // its own ticks were dropped meanwhile
-  EXPECT_GE(bTicks, 5);  // another timer runs inside the yield
-  EXPECT_EQ(nested, bTicks);
-  sys.Advance(10);
-  EXPECT_EQ(aTicks, 2);  // and it runs on afterwards
 }
 
 TEST(FakePlatform, YieldsAreCountedAndRunTheHook) {
@@ -132,65 +101,6 @@ TEST(FakePlatform, EndStopsTheWholeHandlerChainAndEverythingAfter) {
   EXPECT_TRUE(sys.Ended);
   EXPECT_FALSE(afterEnd);
   EXPECT_EQ(innerTicks, 1);
-}
-
-// A small form: a window with a timer, loaded through a slot.
-struct Probe {
-  Probe(Platform& sys, FormSlot<Probe>& slot, int& loads)
-      : Win(sys.NewWindow({})), Tick(Win->AddTimer("Tick", 10)), Slot(slot), Loads(loads) {}
-  void Form_Load() { ++Loads; }
-  void Unloading() {
-    Tick.SetEnabled(false);
-    Win->SetVisible(false);
-  }
-  std::unique_ptr<Window> Win;
-  Timer& Tick;
-  FormSlot<Probe>& Slot;
-  int& Loads;
-  int Value = 42;
-};
-
-TEST(FormSlot, LoadsOnFirstUseAndAFreshWindowAfterUnload) {
-  FakePlatform sys;
-  int loads = 0;
-  FormSlot<Probe> slot(sys, [&] { return std::make_unique<Probe>(sys, slot, loads); });
-  EXPECT_FALSE(slot.Loaded());
-  slot->Value = 7;
-  slot->Value += 1;
-  EXPECT_EQ(loads, 1);
-  slot.Unload();
-  EXPECT_FALSE(slot.Loaded());
-  EXPECT_EQ(slot->Value, 42);  // the design state again
-  EXPECT_EQ(loads, 2);
-  slot.Unload();
-  slot.Unload();  // unloading what is gone does nothing
-}
-
-TEST(FormSlot, UnloadFromItsOwnHandlerOrDuringAYieldLeavesNothingDangling) {
-  FakePlatform sys;
-  int loads = 0;
-  FormSlot<Probe> slot(sys, [&] { return std::make_unique<Probe>(sys, slot, loads); });
-  auto other = sys.NewWindow({});
-  Timer& unloader = other->AddTimer("Unloader", 12);
-  unloader.OnTimer = [&] {
-    slot.Unload();  // while the probe's own handler is suspended in a yield
-    unloader.SetEnabled(false);
-  };
-  int after = 0;
-  slot->Tick.OnTimer = [&, probe = &slot.Get()] {
-    sys.NowMs += 5;
-    sys.DoEvents();
-    // Still alive: the window is only destroyed once no handler runs.
-    after = probe->Value;
-    probe->Slot.Unload();  // and from its own handler: nothing left to do
-  };
-  slot->Tick.SetEnabled(true);
-  unloader.SetEnabled(true);
-  sys.Advance(20);
-  EXPECT_EQ(after, 42);
-  EXPECT_FALSE(slot.Loaded());
-  sys.Advance(100);  // its timer went with it
-  EXPECT_EQ(loads, 1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app/Snowfall.h"
 #include "support/Fixtures.h"
 #include "support/TreeGeometry.h"
@@ -73,17 +75,18 @@ TEST(SceneSequencer, SnowKeepsFallingAcrossMidnight) {
   EXPECT_GT(scene.Flakes(), before);
 }
 
-TEST(SceneSequencer, EachSnowTickSetsAnIntervalOfTenTo500Ms) {
-  struct Case {
-    float R;
-    int Ms;
-  };
-  for (Case c : {Case{0.0f, 10}, Case{0.5f, 255}, Case{0.99999994f, 500}}) {
+// Each snow tick chooses when the next comes: 10 to 500 ms on.
+TEST(SceneSequencer, TheNextSnowComesTenTo500MillisecondsOn) {
+  for (auto [u, ms] : {std::pair{0.0f, 10}, {0.5f, 255}, {0.99999994f, 500}}) {
     Scene scene;
     scene.P.Sys.Advance(21000);
-    scene.P.Sys.Script({c.R});
-    scene.P.Sys.Advance(10);
-    EXPECT_EQ(scene.P.Main().TimerMain.Interval(), c.Ms) << c.R;
+    scene.P.Sys.Script({u});
+    scene.P.Sys.Advance(10);  // the first snow
+    ASSERT_EQ(scene.Flakes(), 151) << u;
+    scene.P.Sys.Advance(ms - 1);
+    EXPECT_EQ(scene.Flakes(), 151) << u;
+    scene.P.Sys.Advance(1);
+    EXPECT_EQ(scene.Flakes(), 2 * 151) << u;
   }
 }
 

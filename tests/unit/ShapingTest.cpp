@@ -2,7 +2,6 @@
 
 #include "platform/fake/FakePlatform.h"
 #include "shell/WindowShaping.h"
-#include "shell/WindowsCalls.h"
 #include "support/Fixtures.h"
 
 namespace Pinorra {
@@ -27,7 +26,7 @@ struct Fixture {
     RegionHandle h = RegionFromPicture(Regions, Canvas);
     if (h == 0) return {};
     std::vector<Rect> rects = Regions.Find(h)->Rectangles();
-    DeleteObject(Regions, h);
+    Regions.Free(h);
     return rects;
   }
   RegionTable Regions;

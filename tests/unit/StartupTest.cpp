@@ -1,39 +1,52 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "support/Fixtures.h"
+#include "support/TreeGeometry.h"
+#include "tree/TreeScale.h"
 
 namespace Pinorra {
 namespace {
 
+using Kind = SurfaceOp::Kind;
 using Testing::Program;
+using Testing::Recording;
 
-TEST(Startup, LoadingSetsTheRestingShadesAndArmsTheScene) {
+Colour Green(double shade) {
+  return ShadeColourOf(0.1, 0.9, 0.1, shade);
+}
+
+// Loading draws nothing: the window stands centred and unshaped over a blank canvas, and the
+// first tree, ten milliseconds on, is painted in the resting shades; the animation's first
+// tick comes a second after that.
+TEST(Startup, TheFirstTreeIsPaintedInTheRestingShadesAndTheAnimationFollowsASecondLater) {
   Program p;
-  const Form1State& s = p.State();
-  EXPECT_DOUBLE_EQ(s.Tree.RedFactor, 0.1);
-  EXPECT_DOUBLE_EQ(s.Tree.GreenFactor, 0.9);
-  EXPECT_DOUBLE_EQ(s.Tree.BlueFactor, 0.1);
-  EXPECT_DOUBLE_EQ(s.Anim.DecorShadeBase, 120);
-  EXPECT_DOUBLE_EQ(s.Tree.DecorShade, s.Anim.DecorShadeBase);
-  EXPECT_DOUBLE_EQ(s.Tree.BranchShade, 150);
-  EXPECT_DOUBLE_EQ(s.Tree.FillShade, 140);
-  EXPECT_TRUE(s.Tree.YieldWhileDrawing);
-  EXPECT_FALSE(s.Anim.LastAnimChoice.has_value());
-  EXPECT_EQ(s.SceneMode, "ReDrawTree");
-  EXPECT_DOUBLE_EQ(s.SnowRadius, 1);
-  EXPECT_FLOAT_EQ(s.CanvasScaleWidth, 7750);
-  EXPECT_FLOAT_EQ(s.CanvasScaleHeight, 9120);
-  EXPECT_EQ(p.Sys.Randomized, 1);
-  EXPECT_GE(p.Sys.Yields, 1);  // what was pending ran once before the scene was armed
-  EXPECT_TRUE(p.Main().TimerMain.Enabled());
-  EXPECT_EQ(p.Main().TimerMain.Interval(), 10);
-  EXPECT_FALSE(p.Main().TimerAnimTree.Enabled());
-  EXPECT_EQ(p.Main().TimerAnimTree.Interval(), 1000);
-  EXPECT_EQ(p.Canvas().DrawWidth, 2);
-  // Shown when the start-up's show completes, after every load step.
   EXPECT_TRUE(p.MainWindow().Visible());
   EXPECT_TRUE(p.MainWindow().Centred);
   EXPECT_FALSE(p.MainWindow().Shape());
+  EXPECT_EQ(p.Sys.Randomized, 1);
+  Recording rec;
+  p.Canvas().Recorder = &rec;
+  p.Sys.Advance(10);
+  // After the clearing and the foot: the lowest tier's branches, then its fill.
+  const std::size_t branches = 1 + Testing::FootLines;
+  const std::size_t fill = branches + 3 * (2 * 40 + 1);
+  ASSERT_GT(rec.Ops.size(), fill);
+  EXPECT_EQ(rec.Ops[branches].Colour, Green(150));
+  EXPECT_NE(rec.Ops[branches - 1].Colour, Green(150));  // the foot is shaded apart
+  EXPECT_EQ(rec.Ops[fill].Colour, Green(140));
+  const auto baubles = rec.Of(Kind::Circle), halo = rec.Of(Kind::PSet);
+  ASSERT_FALSE(baubles.empty());
+  ASSERT_FALSE(halo.empty());
+  EXPECT_EQ(baubles.front().Colour, Green(120));
+  EXPECT_EQ(halo.front().Colour, Green(120));
+
+  rec.Ops.clear();
+  p.Sys.Advance(999);
+  EXPECT_TRUE(rec.Ops.empty()) << rec.Ops.size() << " strokes before the animation's first tick";
+  p.Sys.Advance(1);
+  EXPECT_FALSE(rec.Ops.empty());
 }
 
 TEST(Startup, CanvasAndWindowCoverTheSamePixelsOnEveryScreen) {
@@ -96,12 +109,14 @@ TEST(Startup, HiddenCommandButtonsAreNamedSubroutinesNeverShown) {
                                                "Command13 Region"}));
 }
 
-TEST(Startup, ClsClearsTheCanvasToItsBackground) {
+// The background, which the window's shape cuts away, is the design's dark green.
+TEST(Startup, ClsClearsTheCanvasToItsDarkGreenBackground) {
   Program p;
   Surface& canvas = p.Canvas();
   canvas.PSet(300, 300, RGB(255, 255, 255));
   p.Main().Command14_Click();
-  EXPECT_EQ(canvas.GetPixel(20, 20), DesignBackColour);
+  for (auto [x, y] : {std::pair{0, 0}, {20, 20}, {516, 607}})
+    EXPECT_EQ(canvas.GetPixel(x, y), RGB(0, 64, 0)) << x << "," << y;
   EXPECT_FLOAT_EQ(canvas.CurrentX, 0);
 }
 

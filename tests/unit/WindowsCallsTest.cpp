@@ -6,25 +6,17 @@
 namespace Pinorra {
 namespace {
 
-TEST(WindowsCalls, RegionHandlesFollowCreateCombineDeleteAndSet) {
+TEST(WindowsCalls, AWindowGivenARegionOwnsIt) {
   FakePlatform sys;
   RegionTable gdi;
-  RegionHandle a = CreateRectRgn(gdi, 0, 0, 2, 1);
-  RegionHandle b = CreateRectRgn(gdi, 5, 0, 6, 1);
-  ASSERT_NE(a, 0u);
-  ASSERT_NE(b, a);
-  EXPECT_EQ(CombineRgn(gdi, a, a, b, RGN_OR), COMPLEXREGION);
-  EXPECT_EQ(gdi.Find(a)->Area(), 3);
-  EXPECT_TRUE(DeleteObject(gdi, b));
-  EXPECT_FALSE(DeleteObject(gdi, b));
-  EXPECT_EQ(gdi.Live(), 1);
-
+  const RegionHandle a = gdi.Add(Region(Rect{5, 0, 6, 1}));
   auto window = sys.NewWindow({});
   EXPECT_EQ(SetWindowRgn(gdi, *window, a, true), 1);
   // The window owns it now: the program holds no region, and the handle is gone.
   EXPECT_EQ(gdi.Live(), 0);
   ASSERT_TRUE(window->Shape());
   EXPECT_TRUE(window->Shape()->Contains(5, 0));
+  EXPECT_EQ(SetWindowRgn(gdi, *window, a, true), 0);  // a handle given away is no region
   SetWindowRgn(gdi, *window, 0, true);
   EXPECT_FALSE(window->Shape());
 }

@@ -125,9 +125,9 @@ void FakePlatform::RunDue() {
     for (FakeTimer* t : Timers)
       if (t->Enabled() && t->DueAt <= NowMs && (!next || t->DueAt < next->DueAt)) next = t;
     if (!next) return;
-    // The next tick counts from this one, unless the handler re-arms it.
+    // The next tick counts from this one, unless the handler re-arms it. A timer whose
+    // handler is suspended in a yield drops the tick itself, as on the real platform.
     next->DueAt = NowMs + next->Interval();
-    if (next->Ticking()) continue;  // dropped: its handler is suspended in a yield
     if (DispatchDepth() == 0) {
       Fire([next] { next->Tick(); });
     } else {
@@ -142,7 +142,7 @@ void FakePlatform::Advance(double ms) {
     if (Ended) return;
     double due = target + 1;
     for (FakeTimer* t : Timers)
-      if (t->Enabled() && !t->Ticking() && t->DueAt < due) due = t->DueAt;
+      if (t->Enabled() && t->DueAt < due) due = t->DueAt;
     if (due > target) break;
     NowMs = std::max(NowMs, due);
     RunDue();

@@ -21,9 +21,9 @@ namespace {
 
 class FormWidget : public SurfaceView {
  public:
-  FormWidget(QtPlatform& sys, Surface* surface, MouseHandlers* mouse,
-             std::function<void()>* onClose)
-      : SurfaceView(sys, nullptr, surface, mouse), OnClose(onClose) {}
+  // No click on a window's own surface is handled: its controls take theirs.
+  FormWidget(QtPlatform& sys, Surface* surface, std::function<void()>* onClose)
+      : SurfaceView(sys, nullptr, surface, nullptr), OnClose(onClose) {}
   void Detach() override {
     SurfaceView::Detach();
     OnClose = nullptr;
@@ -45,7 +45,7 @@ class QtWindow : public Window {
   QtWindow(QtPlatform& sys, const WindowDesign& design)
       : Window(design, sys.TwipsPerPixelX(), sys.TwipsPerPixelY()),
         Sys(sys),
-        Widget(new FormWidget(sys, OwnSurface.get(), &Mouse, &OnQueryUnload)) {
+        Widget(new FormWidget(sys, OwnSurface.get(), &OnQueryUnload)) {
     Widget->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     // A Wayland compositor cuts no window to a shape: there the window is see-through and
     // paints its shape only; the mask is its input region. Under an X compositor, one with
