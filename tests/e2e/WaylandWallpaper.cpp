@@ -47,7 +47,8 @@ struct Wallpaper::Client {
     if (Picture) wl_buffer_destroy(Picture);
     if (Pointer) wl_pointer_destroy(Pointer);
     if (Seat) wl_seat_destroy(Seat);
-    if (Layers) zwlr_layer_shell_v1_destroy(Layers);
+    // Bound at its first version, which has no destroy request; the connection goes next.
+    if (Layers) wl_proxy_destroy(reinterpret_cast<wl_proxy*>(Layers));
     if (Shm) wl_shm_destroy(Shm);
     if (Compositor) wl_compositor_destroy(Compositor);
     if (Display) wl_display_disconnect(Display);

@@ -17,7 +17,6 @@ constexpr uint32_t ShellVersionWanted = 4;  // keyboard focus on demand, and the
 constexpr uint32_t SeatVersion = 5;         // the pointer's frame and release came with the fifth
 
 struct Globals {
-  LayerShell* Owner = nullptr;
   wl_compositor** Compositor;
   wl_shm** Shm;
   zwlr_layer_shell_v1** Layers;
@@ -64,7 +63,7 @@ LayerShell* LayerShell::Get() {
 }
 
 LayerShell::LayerShell(wl_display* display) : Connection(display) {
-  Globals globals{this, &Surfaces, &Shm, &Layers, &Seat};
+  Globals globals{&Surfaces, &Shm, &Layers, &Seat};
   wl_registry* registry = wl_display_get_registry(Connection);
   wl_registry_add_listener(registry, &RegistryListener, &globals);
   wl_display_roundtrip(Connection);
@@ -80,14 +79,15 @@ LayerShell::~LayerShell() {
   Readable.reset();
   Pointer.reset();
   if (Seat) wl_seat_destroy(Seat);
-  if (Layers) zwlr_layer_shell_v1_destroy(Layers);
+  // A shell older than its third version knows no destroy request.
+  if (Layers &&
+      zwlr_layer_shell_v1_get_version(Layers) >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION)
+    zwlr_layer_shell_v1_destroy(Layers);
+  else if (Layers)
+    wl_proxy_destroy(reinterpret_cast<wl_proxy*>(Layers));
   if (Shm) wl_shm_destroy(Shm);
   if (Surfaces) wl_compositor_destroy(Surfaces);
   wl_display_disconnect(Connection);
-}
-
-uint32_t LayerShell::ShellVersion() const {
-  return zwlr_layer_shell_v1_get_version(Layers);
 }
 
 void LayerShell::Flush() {

@@ -29,8 +29,6 @@ class LayerShell : public QObject {
   wl_compositor* Compositor() const { return Surfaces; }
   wl_shm* Memory() const { return Shm; }
   zwlr_layer_shell_v1* Shell() const { return Layers; }
-  // The version of the layer shell both sides speak.
-  uint32_t ShellVersion() const;
   // Sends what was asked so far.
   void Flush();
 
