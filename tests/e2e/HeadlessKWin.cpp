@@ -166,7 +166,7 @@ std::optional<std::vector<std::string>> HeadlessKWin::ListedWindows() {
   std::string text = R"(var windows = workspace.clientList();
 for (var i = 0; i < windows.length; ++i) {
   var w = windows[i];
-  if ((w.normalWindow || w.dialog) && !(w.skipTaskbar && w.skipSwitcher))
+  if ((w.normalWindow || w.dialog) && !(w.skipTaskbar && w.skipSwitcher && w.skipPager))
     print('TAG listed ' + w.caption);
 }
 print('TAG done');

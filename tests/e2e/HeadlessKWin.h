@@ -19,9 +19,9 @@ class HeadlessKWin : public Desktop {
   bool CanClick() const override;
   void MovePointer(int x, int y) override;
   void Click(int x, int y) override;
-  // What Plasma's task manager and KWin's window switcher list: every ordinary window or
-  // dialog that does not ask to be left off both. (A Wayland window has no way to ask to be
-  // left off the pager.)
+  // What Plasma's task manager, its pager and KWin's window switcher list: every ordinary
+  // window or dialog that does not ask to be left off all three. (A Wayland window has no
+  // way to ask to be left off the pager: a layer surface is on none of them.)
   std::optional<std::vector<std::string>> ListedWindows() override;
 
  private:

@@ -67,6 +67,13 @@ void Desktop::NeedQtEvents() {
   static QCoreApplication application(argc, argv);
 }
 
+std::unique_ptr<X11::Process> Desktop::Run(const std::string& path,
+                                           const std::map<std::string, std::string>& environment,
+                                           const std::string& stderrFile,
+                                           const std::vector<std::string>& arguments) {
+  return std::make_unique<X11::Process>(path, environment, stderrFile, arguments);
+}
+
 std::string Desktop::Said() const {
   return ReadText(LogFile);
 }

@@ -41,6 +41,12 @@ class Desktop {
   // The titles of the windows the compositor offers in its task lists (task bar, window
   // switcher, overview); none where it keeps none that a test can read.
   virtual std::optional<std::vector<std::string>> ListedWindows() { return std::nullopt; }
+  // Starts a program on the desktop as its user does; the environment comes on top of the
+  // test's own.
+  virtual std::unique_ptr<X11::Process> Run(const std::string& path,
+                                            const std::map<std::string, std::string>& environment,
+                                            const std::string& stderrFile,
+                                            const std::vector<std::string>& arguments = {});
   // What the compositor said, for a failure.
   std::string Said() const;
 

@@ -1,11 +1,13 @@
-// Pinorra on the Wayland desktops, headless: Weston, mutter, gnome-shell and KWin, each with
-// XWayland, the program started as a user starts it there. Behind it stands a plain window
+// Pinorra on the Wayland desktops, headless: Weston, mutter and gnome-shell, each with
+// XWayland, the program started as a user starts it there (sway and KWin, where the tree
+// is a layer surface on the desktop, follow below). Behind it stands a plain window
 // that changes its colour once the tree is up: outside the tree the screen must show that
 // window afresh, with no box, shadow or stale pixels, and clicks there must reach it.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -19,9 +21,12 @@
 
 #include "HeadlessKWin.h"
 #include "HeadlessMutter.h"
+#include "HeadlessSway.h"
 #include "HeadlessWeston.h"
 #include "PaintedTree.h"
 #include "Scenario.h"
+#include "WaylandShapes.h"
+#include "WaylandWallpaper.h"
 
 namespace Pinorra {
 namespace {
@@ -204,6 +209,17 @@ void ExpectSkipped(X11::Connection& x, const std::vector<X11::WindowInfo>& windo
   }
 }
 
+// Each of the program's X windows takes clicks on its shape only: a compositor that picks
+// an XWayland window for a click by its input shape passes those beside it on.
+void ExpectInputCut(X11::Connection& x, const std::vector<X11::WindowInfo>& windows) {
+  for (const X11::WindowInfo& w : windows) {
+    const auto bounding = Wayland::ShapeOf(x, w.Id, Wayland::ShapeKind::Bounding);
+    EXPECT_GT(bounding.size(), 1u) << "'" << w.Title << "' is not cut to its shape";
+    EXPECT_EQ(Wayland::ShapeOf(x, w.Id, Wayland::ShapeKind::Input), bounding)
+        << "'" << w.Title << "' takes clicks beside its shape";
+  }
+}
+
 // The compositor's own task lists, where it shows them to a test: the backdrop, an ordinary
 // window, is there, none of the program's.
 void ExpectUnlisted(Desktop& desktop) {
@@ -227,17 +243,22 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
 
   auto behind = desktop->Environment;
   behind["QT_QPA_PLATFORM"] = c.BackdropThroughX ? "xcb" : "wayland";
-  X11::Process backdrop(X11::Scenario::BinDir() + "/tests/pinorra_backdrop", behind,
-                        desktop->Runtime + "/backdrop.log",
-                        {QColor(First).name().toStdString(), QColor(Second).name().toStdString()});
-  const QPoint middle(640, 512);
+  const auto backdrop =
+      desktop->Run(X11::Scenario::BinDir() + "/tests/pinorra_backdrop", behind,
+                   desktop->Runtime + "/backdrop.log",
+                   {QColor(First).name().toStdString(), QColor(Second).name().toStdString()});
+  const QImage bare = desktop->Screenshot();
+  ASSERT_FALSE(bare.isNull()) << "no screenshot";
+  const QSize screen = bare.size();
+  const QPoint middle(screen.width() / 2, screen.height() / 2);
   ASSERT_TRUE(Shows(desktop->ShotWhen([&](const QImage& s) { return Shows(s, middle, First); }),
                     middle, First))
       << "the backdrop did not come up";
 
   X11::Connection x(desktop->XDisplay, desktop->XAuthority);
-  X11::Process program(X11::Scenario::BinDir() + "/Pinorra", desktop->Environment,
-                       desktop->Runtime + "/pinorra.log");
+  const auto running = desktop->Run(X11::Scenario::BinDir() + "/Pinorra", desktop->Environment,
+                                    desktop->Runtime + "/pinorra.log");
+  X11::Process& program = *running;
   const QImage up = desktop->ShotWhen([&](const QImage& s) {
     return !s.isNull() && LookAt(s, shape).TreeShown >= long(shape.size()) * 99 / 100;
   });
@@ -254,9 +275,9 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
   if (desktop->CanClick()) {
     desktop->MovePointer(beside.x(), beside.y());
     std::this_thread::sleep_for(300ms);
-    desktop->MovePointer(5, 1019);
+    desktop->MovePointer(5, screen.height() - 5);
   }
-  backdrop.Signal(SIGUSR1);
+  backdrop->Signal(SIGUSR1);
   const QPoint corner = origin + QPoint(WindowWidth - 3, 3);
   desktop->ShotWhen([&](const QImage& s) { return Shows(s, corner, Second); });
   std::this_thread::sleep_for(1s);
@@ -270,7 +291,8 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
   EXPECT_EQ(look.CanvasGreen, 0) << "the tree stands in a box";
   EXPECT_EQ(look.Other, 0);
   if (c.Centred)
-    EXPECT_EQ(look.Origin, QPoint((1280 - WindowWidth) / 2, (1024 - WindowHeight) / 2));
+    EXPECT_EQ(look.Origin,
+              QPoint((screen.width() - WindowWidth) / 2, (screen.height() - WindowHeight) / 2));
   if (HasFailure()) Keep(shot, "with-the-tree");
 
   // The program's own choice of platform, seen from XWayland: its windows there, or none.
@@ -278,6 +300,7 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
   EXPECT_EQ(before.size(), c.ThroughX ? 1u : 0u)
       << (c.ThroughX ? "not through XWayland" : "not natively");
   ExpectSkipped(x, before);
+  ExpectInputCut(x, before);
   ExpectUnlisted(*desktop);
 
   if (!desktop->CanClick()) {
@@ -294,10 +317,11 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
       const auto windows = x.ViewableWindowsOf(program.Pid());
       EXPECT_EQ(windows.size(), 2u);
       ExpectSkipped(x, windows);
+      ExpectInputCut(x, windows);
     }
     ExpectUnlisted(*desktop);
     // Its Close button closes it again; it stands centred, as the tree does.
-    const QPoint aboutAt((1280 - AboutWidth) / 2, (1024 - AboutHeight) / 2);
+    const QPoint aboutAt((screen.width() - AboutWidth) / 2, (screen.height() - AboutHeight) / 2);
     desktop->Click(aboutAt.x() + X11::Scenario::CloseX, aboutAt.y() + X11::Scenario::CloseY);
     EXPECT_EQ(
         Count(desktop->ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) == 0; }, 20s),
@@ -336,9 +360,200 @@ INSTANTIATE_TEST_SUITE_P(
                                     return std::make_unique<Wayland::HeadlessMutter>(
                                         Wayland::HeadlessMutter::Shell::Gnome);
                                   },
-                                  true, true, true},
-                      DesktopCase{"KWin", [] { return std::make_unique<Wayland::HeadlessKWin>(); },
-                                  false, true, false}),
+                                  true, true, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace Pinorra
+
+namespace Pinorra {
+namespace {
+
+struct LayerCase {
+  const char* Name;
+  std::function<std::unique_ptr<Desktop>()> Make;
+};
+
+void PrintTo(const LayerCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class OnALayerShell : public ::testing::TestWithParam<LayerCase> {};
+
+Box EndButton(const QImage& shot) {
+  Box red;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (IsEndButtonRed(shot.pixel(x, y))) red.Add(x, y);
+  return red;
+}
+
+// Where the compositor offers the layer shell, the program's windows are layer surfaces of
+// its own: the tree under the windows, on the desktop, as a decoration stands, the About
+// window above them. Behind the tree lies the desktop's wallpaper, a layer surface of the
+// test's own.
+TEST_P(OnALayerShell, TheTreeIsADecorationOfItsOwnOnTheDesktop) {
+  const auto made = GetParam().Make();
+  Desktop& desktop = *made;
+  if (!desktop.Problem.empty())
+    GTEST_SKIP() << GetParam().Name << " cannot run here: " << desktop.Problem;
+  const auto printLogs = [&] {
+    for (const auto& entry : std::filesystem::directory_iterator(desktop.Runtime))
+      if (entry.path().extension() == ".log")
+        std::cerr << "--- " << entry.path().filename().string() << ":\n"
+                  << Wayland::ReadText(entry.path()) << '\n';
+  };
+  Wayland::Wallpaper wallpaper(
+      desktop.Environment["XDG_RUNTIME_DIR"] + "/" + desktop.Environment["WAYLAND_DISPLAY"],
+      Second);
+  ASSERT_TRUE(wallpaper.Up()) << "no wallpaper";
+  const QImage bare = desktop.Screenshot();
+  ASSERT_FALSE(bare.isNull()) << "no screenshot";
+  const int width = bare.width(), height = bare.height();
+  const QPoint middle(width / 2, height / 2);
+  ASSERT_TRUE(Shows(desktop.ShotWhen([&](const QImage& s) { return Shows(s, middle, Second); }),
+                    middle, Second));
+  // The task list shows an ordinary window: it reads what a task bar reads.
+  {
+    auto environment = desktop.Environment;
+    environment["QT_QPA_PLATFORM"] = "wayland";
+    const auto ordinary = desktop.Run(X11::Scenario::BinDir() + "/tests/pinorra_backdrop",
+                                      environment, desktop.Runtime + "/backdrop.log",
+                                      {QColor(First).name().toStdString(), "#000000"});
+    EXPECT_TRUE(X11::Scenario::WaitFor(
+        [&] {
+          const auto listed = desktop.ListedWindows();
+          return listed && std::count(listed->begin(), listed->end(), "Backdrop") == 1;
+        },
+        20s))
+        << "the task list does not show an ordinary window";
+  }
+  ASSERT_TRUE(X11::Scenario::WaitFor(
+      [&] {
+        const auto listed = desktop.ListedWindows();
+        return listed && listed->empty();
+      },
+      20s));
+
+  const auto shape = Testing::PaintedShape(15, WindowWidth, WindowHeight);
+  const auto running = desktop.Run(X11::Scenario::BinDir() + "/Pinorra", desktop.Environment,
+                                   desktop.Runtime + "/pinorra.log");
+  X11::Process& program = *running;
+  const auto up = [&](const QImage& s) {
+    return !s.isNull() && LookAt(s, shape).TreeShown >= long(shape.size()) * 99 / 100;
+  };
+  const QImage shot = desktop.ShotWhen(up);
+  ASSERT_TRUE(up(shot)) << "the tree did not come up";
+  std::this_thread::sleep_for(1s);
+  const Look look = LookAt(desktop.Screenshot(), shape);
+  SCOPED_TRACE(look.Describe());
+  // Centred; where the free space is odd, the compositor puts the half pixel either side.
+  const QPoint centred((width - WindowWidth) / 2, (height - WindowHeight) / 2);
+  EXPECT_LE((look.Origin - centred).manhattanLength(), 2) << "not centred";
+  EXPECT_GE(look.Origin.x(), centred.x());
+  EXPECT_GE(look.Origin.y(), centred.y());
+  EXPECT_EQ(look.Shadow + look.Stale + look.CanvasGreen + look.Other, 0)
+      << "something beside the tree changed";
+  const auto listed = desktop.ListedWindows();
+  ASSERT_TRUE(listed);
+  EXPECT_TRUE(listed->empty()) << "listed: " << (listed->empty() ? "" : listed->front());
+
+  // A click on a bauble opens the About window, centred, and reaches nothing behind.
+  const QPoint origin = look.Origin;
+  const QPoint bauble = origin + QPoint(X11::Scenario::BaubleX, X11::Scenario::BaubleY);
+  desktop.Click(bauble.x(), bauble.y());
+  const QImage about =
+      desktop.ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) > 50; }, 20s);
+  ASSERT_GT(Count(about, IsEndButtonRed), 50) << "a click on a bauble opened no About window";
+  EXPECT_EQ(wallpaper.Presses(), 0) << "the click on the bauble reached the wallpaper";
+  const QPoint aboutAt((width - AboutWidth) / 2, (height - AboutHeight) / 2);
+  const Box end = EndButton(about);
+  EXPECT_TRUE(end.Left >= aboutAt.x() && end.Right < aboutAt.x() + AboutWidth &&
+              end.Top >= aboutAt.y() && end.Bottom < aboutAt.y() + AboutHeight)
+      << "the About window is not centred: its End button at " << end.Left << "," << end.Top;
+  EXPECT_TRUE(desktop.ListedWindows()->empty()) << "the About window is listed";
+
+  // Its Close button closes it; a click beside the tree then reaches the wallpaper.
+  desktop.Click(aboutAt.x() + X11::Scenario::CloseX, aboutAt.y() + X11::Scenario::CloseY);
+  EXPECT_EQ(
+      Count(desktop.ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) == 0; }, 20s),
+            IsEndButtonRed),
+      0)
+      << "the About window did not close";
+  const QPoint beside = origin + QPoint(20, 20);
+  desktop.Click(beside.x(), beside.y());
+  EXPECT_TRUE(X11::Scenario::WaitFor([&] { return wallpaper.Presses() == 1; }, 10s))
+      << "the click beside the tree did not reach the wallpaper";
+
+  // A second copy ends during its start-up.
+  const auto second = desktop.Run(X11::Scenario::BinDir() + "/Pinorra", desktop.Environment,
+                                  desktop.Runtime + "/second.log");
+  EXPECT_EQ(second->Wait(30s), 0);
+
+  // End, on a new About window, ends the program.
+  desktop.Click(bauble.x(), bauble.y());
+  const Box red = EndButton(
+      desktop.ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) > 50; }, 20s));
+  ASSERT_FALSE(red.Empty()) << "no About window the second time";
+  desktop.Click((red.Left + red.Right) / 2, (red.Top + red.Bottom) / 2);
+  EXPECT_EQ(program.Wait(20s), 0) << "End did not end the program";
+  if (HasFailure()) printLogs();
+}
+
+// 2 × 2 blocks of the box whose four pixels are not all alike: none where the compositor
+// scaled a picture of single pixels up.
+long FineBlocks(const QImage& shot, const QRect& box) {
+  long fine = 0;
+  for (int y = box.top() & ~1; y + 1 <= box.bottom(); y += 2)
+    for (int x = box.left() & ~1; x + 1 <= box.right(); x += 2) {
+      const QRgb p = shot.pixel(x, y);
+      fine +=
+          p != shot.pixel(x + 1, y) || p != shot.pixel(x, y + 1) || p != shot.pixel(x + 1, y + 1);
+    }
+  return fine;
+}
+
+// On an output that sway scales by two, the layer surfaces have twice the pixels: the tree
+// stands at twice its size, and the About window's text is drawn at the output's own
+// pixels, finer than a picture of single pixels scaled up.
+TEST(OnALayerShellScaledByTwo, TheWindowsHaveTheOutputsPixels) {
+  Wayland::HeadlessSway sway(2);
+  if (!sway.Problem.empty()) GTEST_SKIP() << "sway cannot run here: " << sway.Problem;
+  Wayland::Wallpaper wallpaper(
+      sway.Environment["XDG_RUNTIME_DIR"] + "/" + sway.Environment["WAYLAND_DISPLAY"], Second);
+  ASSERT_TRUE(wallpaper.Up()) << "no wallpaper";
+  const auto running = sway.Run(X11::Scenario::BinDir() + "/Pinorra", sway.Environment,
+                                sway.Runtime + "/pinorra.log");
+  const auto shape = Testing::PaintedShape(15, WindowWidth, WindowHeight);
+  const long treePixels = long(shape.size());
+  Box painted;
+  for (const auto& [x, y] : shape)
+    painted.Add(x, y);
+  const auto up = [&](const QImage& s) {
+    return Count(s, IsTreeColour) >= 4 * treePixels * 99 / 100;
+  };
+  const QImage shot = sway.ShotWhen(up);
+  ASSERT_TRUE(up(shot)) << "the tree did not come up at twice the size";
+  const int width = Wayland::HeadlessSway::Width, height = Wayland::HeadlessSway::Height;
+  ASSERT_EQ(shot.size(), QSize(2 * width, 2 * height));
+  const Box tree = TreeColoured(shot);
+  EXPECT_GE(tree.Bottom - tree.Top + 2, 2 * (painted.Bottom - painted.Top + 1))
+      << "the tree is not twice its size";
+  // The pointer moves in logical pixels.
+  const QPoint origin((width - WindowWidth) / 2, (height - WindowHeight) / 2);
+  sway.Click(origin.x() + X11::Scenario::BaubleX, origin.y() + X11::Scenario::BaubleY);
+  const QImage about =
+      sway.ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) > 4 * 50; }, 20s);
+  ASSERT_GT(Count(about, IsEndButtonRed), 4 * 50) << "no About window";
+  const QRect aboutBox(width - AboutWidth, height - AboutHeight, 2 * AboutWidth, 2 * AboutHeight);
+  EXPECT_GT(FineBlocks(about, aboutBox), 50) << "the About window was scaled up from single pixels";
+  EXPECT_TRUE(running->Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wayland, OnALayerShell,
+    ::testing::Values(LayerCase{"Sway", [] { return std::make_unique<Wayland::HeadlessSway>(); }},
+                      LayerCase{"KWin", [] { return std::make_unique<Wayland::HeadlessKWin>(); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

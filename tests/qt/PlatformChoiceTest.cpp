@@ -26,7 +26,8 @@ TEST_P(PlatformChoice, FollowsTheDesktop) {
   EXPECT_EQ(ChoosePlatform(GetParam().Session), GetParam().Chosen);
 }
 
-// Fields: asked platform, X, Wayland, compositor, desktop, the Plasma shell built in.
+// Fields: asked platform, X, Wayland, compositor, desktop, the Plasma shell built in, the
+// layer shell offered.
 INSTANTIATE_TEST_SUITE_P(
     Sessions, PlatformChoice,
     ::testing::Values(
@@ -46,8 +47,40 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"WestonByTheSessionsName", {"", true, true, "", "ubuntu:Weston"}, "wayland;xcb"},
         ChoiceCase{"WestonWithoutXWayland", {"", false, true, "weston", ""}, "wayland"},
         ChoiceCase{"AWestonSessionWithoutWaylandIsX", {"", true, false, "", "weston"}, "xcb"},
+        ChoiceCase{
+            "SwayNativelyOnLayerSurfaces", {"", true, true, "sway", "", true, true}, "wayland;xcb"},
+        ChoiceCase{"AnyLayerShellNatively", {"", false, true, "", "", false, true}, "wayland"},
+        ChoiceCase{"KWinWithALayerShellNativelyWithoutThePlasmaShell",
+                   {"", true, true, "kwin_wayland", "KDE", false, true},
+                   "wayland;xcb"},
+        ChoiceCase{"TheUsersChoiceStandsOverALayerShell",
+                   {"xcb", true, true, "sway", "", false, true},
+                   ""},
         ChoiceCase{"TheUsersChoiceStands", {"xcb", true, true, "weston", ""}, ""},
         ChoiceCase{"TheUsersWaylandStands", {"wayland", true, true, "kwin_wayland", "KDE"}, ""}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct LayerCase {
+  const char* Name;
+  SessionFacts Session;
+  bool Chosen;
+};
+
+class LayerSurfaceChoice : public ::testing::TestWithParam<LayerCase> {};
+
+// Whatever platform the user asks for: a Wayland one asked takes them too.
+TEST_P(LayerSurfaceChoice, WhereTheCompositorOffersThem) {
+  EXPECT_EQ(ChooseLayerSurfaces(GetParam().Session), GetParam().Chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, LayerSurfaceChoice,
+    ::testing::Values(LayerCase{"Sway", {"", true, true, "sway", "", false, true}, true},
+                      LayerCase{
+                          "AskedForWayland", {"wayland", true, true, "", "", false, true}, true},
+                      LayerCase{"NoLayerShell", {"", true, true, "sway", "", false, false}, false},
+                      LayerCase{"NoWayland", {"", true, false, "", "sway", false, true}, false},
+                      LayerCase{"KWin", {"", true, true, "kwin_wayland", "KDE", true, true}, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The compositor is told by the process that listens on its socket: here, this test.

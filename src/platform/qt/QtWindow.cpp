@@ -7,8 +7,11 @@
 #include "QtControls.h"
 #include "ScreenFollower.h"
 #include "SurfaceView.h"
+#include "platform/qt/start/PlatformChoice.h"
+#include "platform/qt/wayland/LayerSide.h"
 #include "platform/qt/wayland/PlasmaSurface.h"
 #include "platform/qt/wayland/WaylandHide.h"
+#include "platform/qt/wayland/WindowSide.h"
 #include "platform/qt/x11/X11Compositor.h"
 #include "platform/qt/x11/X11Shape.h"
 #include "platform/qt/x11/X11Show.h"
@@ -58,6 +61,7 @@ class QtWindow : public Window {
                                               BlueOf(design.BackColour)));
     Widget->setPalette(palette);
     SyncSize();
+    if (Sys.OnWayland() && LayerSurfacesChosen()) Layer = LayerSideOf(*Widget, design.OwnSurface);
     // A window that was shown stays on the screen when the screen shrinks or goes.
     Screens = std::make_unique<ScreenFollower>([this] {
       if (EverShown) CentreOnScreen();
@@ -67,7 +71,8 @@ class QtWindow : public Window {
   ~QtWindow() override {
     // Qt may still be inside one of this window's events: hide it now, cut its widgets'
     // pointers into us, and let Qt delete it when it is done.
-    HideWhenNoFrameIsAwaited(*Widget);
+    Hide();
+    if (Layer) Layer->SetVisible(false);
     for (QObject* child : Widget->findChildren<QObject*>())
       if (auto* d = dynamic_cast<Detachable*>(child)) d->Detach();
     Widget->Detach();
@@ -86,9 +91,10 @@ class QtWindow : public Window {
     if (visible)
       Widget->setVisible(true);
     else
-      HideWhenNoFrameIsAwaited(*Widget);
+      Hide();
+    if (Layer) Layer->SetVisible(visible);
     if (mapping) AfterX11Map(*Widget);
-    if (mapping && Sys.OnWayland()) PlaceOffTaskLists(*Widget, Placed);
+    if (mapping && Sys.OnWayland() && !Layer) PlaceOffTaskLists(*Widget, Placed);
     Sys.Flush();
   }
   bool Visible() const override { return Widget->isVisible(); }
@@ -120,7 +126,9 @@ class QtWindow : public Window {
       region.setRects(rects.data(), static_cast<int>(rects.size()));
     }
     Widget->SetShape(region);
-    if (Sys.OnX11()) {
+    if (Layer) {
+      Layer->SetShape(region);
+    } else if (Sys.OnX11()) {
       ShapeX11Window(*Widget, region);
       // What lay outside the new shape goes see-through.
       if (Widget->testAttribute(Qt::WA_TranslucentBackground)) Widget->update();
@@ -153,11 +161,20 @@ class QtWindow : public Window {
   void SyncSize() override { Widget->setFixedSize(PixelWidth(), PixelHeight()); }
 
  private:
+  void Hide() {
+    // A window on a layer surface of our own has no surface of Qt's to wait for.
+    if (Layer)
+      Widget->hide();
+    else
+      HideWhenNoFrameIsAwaited(*Widget);
+  }
+
   QtPlatform& Sys;
   FormWidget* Widget;
   bool EverShown = false;
   std::unique_ptr<ScreenFollower> Screens;
-  QPoint Placed;  // where it was put: a shown Wayland window forgets its own place
+  QPoint Placed;                // where it was put: a shown Wayland window forgets its own place
+  WindowSide* Layer = nullptr;  // the layer surface it stands on, where it stands on one
 };
 
 }  // namespace

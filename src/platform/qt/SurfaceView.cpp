@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "SurfaceView.h"
+#include "platform/qt/wayland/WindowSide.h"
 #include "platform/qt/x11/X11Present.h"
 
 namespace Pinorra {
@@ -122,6 +123,12 @@ void SurfaceView::Present() {
   }
   if (rects.empty()) return;
   LastPresent = std::chrono::steady_clock::now();
+  if (WindowSide* side = WindowSide::Of(*window())) {
+    QRegion area;
+    area.setRects(rects.data(), static_cast<int>(rects.size()));
+    side->Damage(area.translated(at));
+    return;
+  }
   if (X11Presenter* direct = DirectPresenter()) {
     direct->Put(Shown->Image(), rects, at);
     return;

@@ -13,6 +13,9 @@
 
 #include "StartEnvironment.h"
 #include "WaylandSocket.h"
+#ifdef PINORRA_LAYER_SHELL
+#include "platform/qt/wayland/LayerShell.h"
+#endif
 #include "platform/qt/wayland/PlasmaSurface.h"
 
 namespace Pinorra {
@@ -38,7 +41,22 @@ bool Is(const SessionFacts& session, std::initializer_list<const char*> names) {
   return false;
 }
 
+bool IsKWin(const SessionFacts& session) {
+  return Is(session, {"kwin_wayland", "kde"});
+}
+
 }  // namespace
+
+bool ChooseLayerSurfaces(const SessionFacts& session) {
+  // KWin too: its Plasma shell keeps a window off the task manager and the switcher but
+  // not off the pager, and a layer surface is on none of them.
+  return session.HasWayland && session.LayerShell;
+}
+
+bool LayerSurfacesChosen() {
+  static const bool chosen = ChooseLayerSurfaces(ReadSessionFacts());
+  return chosen;
+}
 
 std::string ChoosePlatform(const SessionFacts& session) {
   if (!session.AskedPlatform.empty()) return "";
@@ -49,11 +67,14 @@ std::string ChoosePlatform(const SessionFacts& session) {
   // Natively it is see-through, and its shape takes the clicks. Weston places a window
   // where it likes either way.
   if (session.HasWayland && Is(session, {"weston"})) return wayland;
-  // On KWin a Wayland window asks through the Plasma shell to stand centred and off the
-  // task lists, and clicks beside its shape reach every window behind it; through
-  // XWayland only X windows get them.
-  if (session.HasWayland && session.PlasmaSurfaces && Is(session, {"kwin_wayland", "kde"}))
-    return wayland;
+  // Where the compositor offers the wlr layer shell (sway and the other wlroots ones, KWin),
+  // the windows are layer surfaces of the program's own: centred, on no task list, the
+  // tree on the desktop under the windows, clicks beside it passing to what lies behind.
+  if (ChooseLayerSurfaces(session)) return wayland;
+  // On a KWin without the layer shell a Wayland window asks through the Plasma shell to stand
+  // centred and off the task lists, and clicks beside its shape reach every window behind it;
+  // through XWayland only X windows get them.
+  if (session.HasWayland && session.PlasmaSurfaces && IsKWin(session)) return wayland;
   // Elsewhere X: mutter cuts an X window to its shape, leaves it where it placed itself and
   // keeps it off the shell's lists when it asks, none of which a Wayland window can ask.
   if (session.HasX) return "xcb";
@@ -95,6 +116,13 @@ SessionFacts ReadSessionFacts() {
   // Only a session whose choice can hang on it asks the compositor who it is.
   if (session.HasWayland && session.AskedPlatform.empty())
     session.Compositor = WaylandCompositorName(EnvironmentValue("XDG_RUNTIME_DIR"), wayland);
+    // Asked whatever the platform: a Wayland platform the user asks for takes layer surfaces
+    // too.
+#ifdef PINORRA_LAYER_SHELL
+  if (session.HasWayland)
+    session.LayerShell =
+        LayerShellOffered(WaylandSocketPath(wayland, EnvironmentValue("XDG_RUNTIME_DIR")));
+#endif
   return session;
 }
 

@@ -14,10 +14,16 @@ struct SessionFacts {
   std::string Compositor;       // the compositor's program name, where it can be told
   std::string Desktop;          // XDG_CURRENT_DESKTOP, or else XDG_SESSION_DESKTOP
   bool PlasmaSurfaces = false;  // the build speaks KDE's Plasma shell protocol
+  bool LayerShell = false;      // the compositor offers the wlr layer shell
 };
 
 // The platform to ask Qt for; empty leaves the choice to Qt.
 std::string ChoosePlatform(const SessionFacts& session);
+
+// Whether the program's windows are layer surfaces of its own, where Qt is on Wayland.
+bool ChooseLayerSurfaces(const SessionFacts& session);
+// The same for this session, asked once.
+bool LayerSurfacesChosen();
 
 // The program name of the process that listens on a Wayland socket: the compositor. The
 // socket is a name in the runtime folder or a path; empty when it cannot be told.

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QRegion>
+#include <QSize>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ShmBuffer.h"
+
+struct wl_surface;
+struct wl_callback;
+struct zwlr_layer_surface_v1;
+
+// A surface of the program's own on one of the compositor's layers, anchored to nothing:
+// the compositor centres it on its output. It takes no keyboard focus. Each picture goes
+// once the compositor has asked for one, at the output's pace.
+namespace Pinorra {
+
+class LayerShell;
+class PointerTarget;
+
+class LayerSurface {
+ public:
+  enum class Layer { Bottom, Top };  // under windows, as a decoration; above them, as a dialog
+
+  // size in logical pixels, scale the buffer pixels to each. ready says when a picture may
+  // go; closed, that the compositor took the surface away.
+  LayerSurface(LayerShell& shell, Layer layer, QSize size, int scale, PointerTarget* target,
+               std::function<void()> ready, std::function<void()> closed);
+  ~LayerSurface();
+  LayerSurface(const LayerSurface&) = delete;
+  LayerSurface& operator=(const LayerSurface&) = delete;
+
+  // Configured, and the last picture's frame has come.
+  bool Ready() const { return Configured && !Frame; }
+  // A buffer the compositor holds none of; null where memory ran out.
+  ShmBuffer* FreeBuffer();
+  // Clicks go to the region only, in logical pixels; an empty one gives them the whole
+  // surface. Holds from the next picture on.
+  void SetInputRegion(const QRegion& region);
+  // Shows the buffer; damage in buffer pixels.
+  void Present(ShmBuffer& buffer, const QRegion& damage);
+
+ private:
+  static void Configure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t, uint32_t);
+  static void Close(void* data, zwlr_layer_surface_v1*);
+  static void FrameDone(void* data, wl_callback* callback, uint32_t);
+
+  LayerShell& Shell;
+  QSize BufferSize;
+  wl_surface* Surface = nullptr;
+  zwlr_layer_surface_v1* Role = nullptr;
+  wl_callback* Frame = nullptr;
+  bool Configured = false;
+  QRegion Input;
+  bool InputPending = false;
+  std::vector<std::unique_ptr<ShmBuffer>> Buffers;
+  std::function<void()> OnReady, OnClosed;
+};
+
+}  // namespace Pinorra

@@ -1,0 +1,110 @@
+#include "LayerWindow.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QStyleHints>
+#include <cmath>
+#include <cstring>
+
+#include "LayerShell.h"
+
+namespace Pinorra {
+
+LayerWindow::LayerWindow(QWidget& widget, LayerShell& shell, LayerSurface::Layer layer)
+    : QObject(&widget), Widget(widget), Shell(shell), On(layer) {
+  Widget.setAttribute(Qt::WA_DontShowOnScreen);
+}
+
+LayerWindow::~LayerWindow() = default;
+
+int LayerWindow::Scale() const {
+  // A surface's buffer scale is whole: a fractional ratio of Qt's own is drawn at the next
+  // whole one down.
+  return std::max(1, static_cast<int>(std::floor(Widget.devicePixelRatioF())));
+}
+
+void LayerWindow::SetVisible(bool visible) {
+  if (visible == bool(Surface)) return;
+  if (!visible) {
+    Surface.reset();
+    Pressed = nullptr;
+    return;
+  }
+  const int scale = Scale();
+  Content = QImage(Widget.size() * scale, QImage::Format_ARGB32_Premultiplied);
+  Content.setDevicePixelRatio(scale);
+  Content.fill(Qt::transparent);
+  Pending = QRegion(Widget.rect());
+  Surface = std::make_unique<LayerSurface>(
+      Shell, On, Widget.size(), scale, this, [this] { Draw(); },
+      [this] {
+        // The compositor took it away (its output went): it comes back with the next show.
+        QMetaObject::invokeMethod(
+            this, [this] { Surface.reset(); }, Qt::QueuedConnection);
+      });
+  Surface->SetInputRegion(Shape);
+}
+
+void LayerWindow::SetShape(const QRegion& shape) {
+  Shape = shape;
+  // What lay outside the new shape goes see-through.
+  Content.fill(Qt::transparent);
+  Pending = QRegion(Widget.rect());
+  if (Surface) {
+    Surface->SetInputRegion(Shape);
+    Draw();
+  }
+}
+
+void LayerWindow::Damage(const QRegion& area) {
+  Pending |= area;
+  Draw();
+}
+
+void LayerWindow::Draw() {
+  if (!Surface || !Surface->Ready() || Pending.isEmpty() || Content.isNull()) return;
+  ShmBuffer* buffer = Surface->FreeBuffer();
+  if (!buffer) return;
+  const QRegion area = Pending & Widget.rect();
+  Pending = QRegion();
+  // The widget's own paint cuts a see-through window to its shape; nothing behind it is
+  // drawn, so what lies outside stays clear.
+  Widget.render(&Content, area.boundingRect().topLeft(), area, QWidget::DrawChildren);
+  std::memcpy(buffer->Image().bits(), Content.constBits(),
+              static_cast<std::size_t>(Content.sizeInBytes()));
+  const int scale = Scale();
+  QRegion damage;
+  for (const QRect& r : area)
+    damage |= QRect(r.topLeft() * scale, r.size() * scale);
+  Surface->Present(*buffer, damage);
+}
+
+void LayerWindow::Send(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+  const QPointF local = target->mapFrom(&Widget, at);
+  QMouseEvent event(type, local, at, Widget.mapToGlobal(at), Qt::LeftButton, buttons,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &event);
+}
+
+void LayerWindow::PointerButton(QPointF at, bool pressed) {
+  QWidget* under = Widget.childAt(at.toPoint());
+  if (!under) under = &Widget;
+  if (pressed) {
+    const bool twice =
+        LastPressed == under && SincePress.isValid() &&
+        SincePress.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    Pressed = under;
+    LastPressed = twice ? nullptr : under;
+    SincePress.start();
+    // As Qt delivers a second press: the press, then the double click.
+    Send(under, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    if (twice && Pressed) Send(Pressed, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    return;
+  }
+  QWidget* target = Pressed ? Pressed.data() : under;
+  Pressed = nullptr;
+  Send(target, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+}  // namespace Pinorra

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+#include <memory>
+
+#include "LayerPointer.h"
+#include "LayerSurface.h"
+#include "WindowSide.h"
+
+// A top-level widget shown on a layer surface of the program's own. Qt keeps the widget as
+// it keeps any (shown to it, never put on the screen: Qt::WA_DontShowOnScreen), so that its
+// children paint, lay out and take events as ever; the surface shows what the widget
+// renders, and its presses go to the child under the pointer.
+namespace Pinorra {
+
+class LayerShell;
+
+class LayerWindow : public QObject, public WindowSide, public PointerTarget {
+ public:
+  // Of a top-level widget, owned by it; the widget is not to be put on the screen by Qt.
+  LayerWindow(QWidget& widget, LayerShell& shell, LayerSurface::Layer layer);
+  ~LayerWindow() override;
+  void SetVisible(bool visible) override;
+  void SetShape(const QRegion& shape) override;
+  // The changes go with the next frame the compositor asks for.
+  void Damage(const QRegion& area) override;
+
+  void PointerButton(QPointF at, bool pressed) override;
+
+ private:
+  // Puts what changed on the surface, if the compositor awaits a picture.
+  void Draw();
+  int Scale() const;
+  void Send(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons);
+
+  QWidget& Widget;
+  LayerShell& Shell;
+  LayerSurface::Layer On;
+  std::unique_ptr<LayerSurface> Surface;
+  QImage Content;   // what the surface shows, kept whole: a buffer takes a copy of it
+  QRegion Pending;  // changed since the last picture, in the widget's pixels
+  QRegion Shape;
+  QPointer<QWidget> Pressed;  // the press's widget: its release goes there too
+  QElapsedTimer SincePress;
+  QPointer<QWidget> LastPressed;
+};
+
+}  // namespace Pinorra

@@ -1,0 +1,50 @@
+#pragma once
+
+// sway headless (wlroots' headless backend, its pixman renderer) on one output of 1920 ×
+// 1080 logical pixels, scaled as asked, with XWayland. sway refuses to run as root: where the test
+// is root, the compositor and the programs started on it run as an unprivileged user of the tests'
+// own. The screen is read with grim, clicks go through the virtual-pointer protocol, and the
+// windows a task bar would list come from the foreign-toplevel protocol.
+
+#include <sys/types.h>
+#include <memory>
+
+#include "WaylandDesktop.h"
+
+namespace Pinorra::Wayland {
+
+class HeadlessSway : public Desktop {
+ public:
+  static constexpr int Width = 1920, Height = 1080;  // the output in logical pixels
+
+  // scale: the output's, its mode as many times the logical size.
+  explicit HeadlessSway(int scale = 1);
+  ~HeadlessSway() override;
+
+  QImage Screenshot() override;
+  bool CanClick() const override;
+  void MovePointer(int x, int y) override;
+  void Click(int x, int y) override;
+  // The titles of the toplevels sway offers a task bar.
+  std::optional<std::vector<std::string>> ListedWindows() override;
+  std::unique_ptr<X11::Process> Run(const std::string& path,
+                                    const std::map<std::string, std::string>& environment,
+                                    const std::string& stderrFile,
+                                    const std::vector<std::string>& arguments = {}) override;
+
+ private:
+  struct Client;  // our Wayland connection: the virtual pointer and the toplevel list
+  // Brings the compositor up; why it could not, else "".
+  std::string Begin(int scale);
+  // Where the test runs as root, the user the desktop runs as, made if missing; the
+  // test's own user otherwise.
+  std::string TakeUser();
+
+  uid_t User = 0;
+  gid_t Group = 0;
+  bool Drop = false;  // the desktop's programs run as User, not as the test
+  std::unique_ptr<X11::Process> Compositor;
+  std::unique_ptr<Client> Wayland;
+};
+
+}  // namespace Pinorra::Wayland
