@@ -34,7 +34,8 @@ TEST_PACKAGES=(
   xwayland                                  # the Wayland desktops' X server
   mutter gnome-shell pipewire wireplumber libpipewire-0.3-dev # GNOME headless, its screen cast
   kwin-wayland kde-spectacle qtwayland5     # KDE's compositor headless, its screenshots
-  sway grim                                 # sway headless, its screenshots
+  sway grim x11-xserver-utils               # sway headless, its screenshots, its X server's
+                                            #   door for the tests (xhost)
   desktop-file-utils appstream dpkg-dev     # checking the install and building the package
   lintian man-db git                        # checking the package and its manual page, and
                                             #   building it again from a clone
