@@ -58,6 +58,7 @@ class QtWindow : public Window {
                                               BlueOf(design.BackColour)));
     Widget->setPalette(palette);
     SyncSize();
+    Sys.Enlist(Widget);
     // A window that was shown stays on the screen when the screen shrinks or goes.
     Screens = std::make_unique<ScreenFollower>([this] {
       if (EverShown) CentreOnScreen();
@@ -67,6 +68,7 @@ class QtWindow : public Window {
   ~QtWindow() override {
     // Qt may still be inside one of this window's events: hide it now, cut its widgets'
     // pointers into us, and let Qt delete it when it is done.
+    Sys.Delist(Widget);
     HideWhenNoFrameIsAwaited(*Widget);
     for (QObject* child : Widget->findChildren<QObject*>())
       if (auto* d = dynamic_cast<Detachable*>(child)) d->Detach();
