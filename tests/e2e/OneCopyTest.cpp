@@ -16,6 +16,7 @@
 // Xlib after Qt: Xlib defines macros that clash with Qt's names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace Pinorra {
 namespace {
@@ -169,6 +170,39 @@ INSTANTIATE_TEST_SUITE_P(Copies, BroughtBack,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 class OneCopyClaim : public Copies {};
+
+// A tree the window manager minimised, as a key of its may, has nowhere to be clicked back
+// from: a second start shows it again.
+TEST_F(OneCopyClaim, ASecondStartShowsATreeTheWindowManagerMinimised) {
+  VirtualScreen screen;
+  Connection x(screen.Name());
+  RunningDesktop desktop(screen, *DesktopNamed("Openbox"));
+  ASSERT_TRUE(desktop.Started()) << desktop.Failure() << '\n' << desktop.Said();
+  Process& first = Start(Folders(Session(screen)));
+  const WindowInfo tree = WaitForTree(x, first);
+  ASSERT_NE(tree.Id, 0u);
+  // The About window stands on top: the tree is brought back as well as raised.
+  x.Click(tree.X + BaubleX, tree.Y + BaubleY);
+  ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, first).has_value(); }, 10s));
+  XEvent iconify{};
+  iconify.xclient.type = ClientMessage;
+  iconify.xclient.window = tree.Id;
+  iconify.xclient.message_type = XInternAtom(x.Raw(), "WM_CHANGE_STATE", False);
+  iconify.xclient.format = 32;
+  iconify.xclient.data.l[0] = IconicState;
+  XSendEvent(x.Raw(), x.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &iconify);
+  XSync(x.Raw(), False);
+  const auto treeShown = [&] {
+    const auto windows = x.ViewableWindowsOf(first.Pid());
+    return std::any_of(windows.begin(), windows.end(),
+                       [&](const WindowInfo& w) { return w.Id == tree.Id; });
+  };
+  ASSERT_TRUE(WaitFor([&] { return !treeShown(); }, 10s));
+
+  EXPECT_EQ(Start(Folders(Session(screen))).Wait(EndsWithin), 0);
+  EXPECT_TRUE(WaitFor([&] { return treeShown() && TreePixelsOnScreen(screen) >= TreeShows; }, 10s));
+  EXPECT_TRUE(AboutWindow(x, first).has_value());
+}
 
 // The running copy takes its claim back from a client that took it away, and a second
 // start still finds the copy and ends.
