@@ -143,11 +143,21 @@ TEST_P(BroughtBack, ASecondStartBringsTheCoveredTreeAndItsAboutWindowToTheFront)
   const WindowInfo about = *AboutWindow(x, first);
   x.MovePointer(0, 0);
 
+  // The user goes to another window, which comes on top; the program's windows may still
+  // be settling on a loaded machine, so the user raises it until it covers them.
   PlainWindow cover(x, "cover", 40, 10, 1200, 1000);
   ASSERT_TRUE(WaitFor(
-      [&] { return StacksAbove(x, cover.Id(), tree.Id) && StacksAbove(x, cover.Id(), about.Id); },
-      10s));
-  ASSERT_TRUE(WaitFor([&] { return TreePixelsOnScreen(screen) < TreeCovered; }, 10s))
+      [&] {
+        if (desktop) {
+          X11::Desktops::Activate(x, cover.Id());
+        } else {
+          XRaiseWindow(x.Raw(), cover.Id());
+          XSync(x.Raw(), False);
+        }
+        return StacksAbove(x, cover.Id(), tree.Id) && StacksAbove(x, cover.Id(), about.Id) &&
+               TreePixelsOnScreen(screen) < TreeCovered;
+      },
+      10s))
       << "the cover does not hide the tree";
 
   EXPECT_EQ(Start(Folders(Session(screen))).Wait(EndsWithin), 0);

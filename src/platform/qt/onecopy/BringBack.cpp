@@ -5,7 +5,6 @@
 namespace Pinorra {
 
 void BringBack(const std::vector<QWidget*>& windows) {
-  QWidget* top = nullptr;
   for (QWidget* window : windows) {
     if (!window->isVisible()) continue;
     if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
@@ -13,9 +12,10 @@ void BringBack(const std::vector<QWidget*>& windows) {
     // that would refuse a client's own raise.
     window->raise();
     RaiseForTheUser(*window);
-    top = window;
+    // A manager that restacks nothing on request raises what it activates: each in turn,
+    // so that the last has the focus.
+    ActivateForTheUser(*window);
   }
-  if (top) ActivateForTheUser(*top);
 }
 
 }  // namespace Pinorra
