@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -66,6 +67,21 @@ bool StacksAbove(Connection& x, Window upper, Window lower) {
   const auto upAt = std::find(order.begin(), order.end(), up);
   const auto lowAt = std::find(order.begin(), order.end(), low);
   return upAt != order.end() && lowAt != order.end() && upAt > lowAt;
+}
+
+// What the window says it is a copy of; empty when it says nothing.
+std::string CopyNamedOn(Connection& x, Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* value = nullptr;
+  std::string named;
+  if (XGetWindowProperty(x.Raw(), window, XInternAtom(x.Raw(), "_Pinorra_COPY", False), 0, 16,
+                         False, XA_STRING, &type, &format, &count, &after, &value) == Success &&
+      value)
+    named.assign(reinterpret_cast<char*>(value), count);
+  if (value) XFree(value);
+  return named;
 }
 
 long TreePixelsOnScreen(const VirtualScreen& screen) {
@@ -214,28 +230,46 @@ TEST_F(OneCopyClaim, ASecondStartShowsATreeTheWindowManagerMinimised) {
   EXPECT_TRUE(AboutWindow(x, first).has_value());
 }
 
-// The running copy takes its claim back from a client that took it away, and a second
-// start still finds the copy and ends.
+// The running copy takes its claim back from a client that took it away, or that
+// destroyed the window holding it, and a second start still finds the copy and ends.
 TEST_F(OneCopyClaim, AClaimTakenAwayComesBackAndASecondStartStillEnds) {
   VirtualScreen screen;
   Connection x(screen.Name());
   Process& first = Start(Folders(Session(screen)));
   const WindowInfo tree = WaitForTree(x, first);
   ASSERT_NE(tree.Id, 0u);
-  const Window holder = OwnerOfClaim(x);
-  ASSERT_NE(holder, 0u);
-  {
-    ClaimTaker taker(x);
-    EXPECT_TRUE(WaitFor([&] { return OwnerOfClaim(x) == holder; }))
-        << "the claim stayed with " << OwnerOfClaim(x) << " (the taker is " << taker.Id() << ")";
+  // Held by a window other than other that names the program, as the copy's holders do.
+  const auto copyHolds = [&](Window other) {
+    const Window owner = OwnerOfClaim(x);
+    return owner != 0 && owner != other && CopyNamedOn(x, owner) == "Pinorra";
+  };
+  ASSERT_TRUE(copyHolds(0));
+  struct Case {
+    const char* Name;
+    std::function<Window()> TakeAway;  // returns a window that must not hold it after
+  };
+  std::unique_ptr<ClaimTaker> taker;
+  for (const Case& c : {Case{"taken by another client",
+                             [&] {
+                               taker = std::make_unique<ClaimTaker>(x);
+                               return taker->Id();
+                             }},
+                        Case{"its holder destroyed", [&] {
+                               const Window holder = OwnerOfClaim(x);
+                               DestroyWindow(x, holder);
+                               return holder;
+                             }}}) {
+    const Window other = c.TakeAway();
+    EXPECT_TRUE(WaitFor([&] { return copyHolds(other); }))
+        << c.Name << ": the claim stayed with " << OwnerOfClaim(x);
     Process& second = Start(Folders(Session(screen)));
-    EXPECT_EQ(second.Wait(EndsWithin), 0);
-    EXPECT_EQ(LinesHolding(Said(second), "Pinorra:"), 0) << Said(second);
+    EXPECT_EQ(second.Wait(EndsWithin), 0) << c.Name;
+    EXPECT_EQ(LinesHolding(Said(second), "Pinorra:"), 0) << c.Name << ": " << Said(second);
+    EXPECT_TRUE(first.Running()) << c.Name;
+    const auto windows = x.ViewableWindowsOf(first.Pid());
+    ASSERT_EQ(windows.size(), 1u) << c.Name;
+    EXPECT_EQ(windows[0].Id, tree.Id) << c.Name;
   }
-  EXPECT_TRUE(first.Running());
-  const auto windows = x.ViewableWindowsOf(first.Pid());
-  ASSERT_EQ(windows.size(), 1u);
-  EXPECT_EQ(windows[0].Id, tree.Id);
 }
 
 // A claim held by a program that is no copy, or that says it is one but never answers,

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdlib>
+#include <memory>
 
 namespace Pinorra {
 
@@ -17,13 +18,15 @@ constexpr int ClaimPaceMs = 100;
 class ClaimKeeper : public QObject, public QAbstractNativeEventFilter {
  public:
   ClaimKeeper(xcb_connection_t* connection, const X11CopyNames& names, xcb_window_t holder,
-              std::function<void()> bringBack)
+              std::string program, std::function<void()> bringBack)
       : QObject(QCoreApplication::instance()),
         C(connection),
         Names(names),
         Holder(holder),
+        Program(std::move(program)),
         BringBack(std::move(bringBack)) {
     LastClaim.start();
+    WatchHolder();
     QCoreApplication::instance()->installNativeEventFilter(this);
   }
   ~ClaimKeeper() override {
@@ -38,6 +41,12 @@ class ClaimKeeper : public QObject, public QAbstractNativeEventFilter {
         const auto* clear = static_cast<const xcb_selection_clear_event_t*>(message);
         if (clear->owner != Holder || clear->selection != Names.Selection) return false;
         ClaimAgain();
+        return true;
+      }
+      case XCB_DESTROY_NOTIFY: {
+        const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+        if (destroyed->window != Holder) return false;
+        ClaimWithANewHolder();
         return true;
       }
       case XCB_CLIENT_MESSAGE: {
@@ -65,6 +74,30 @@ class ClaimKeeper : public QObject, public QAbstractNativeEventFilter {
     });
   }
 
+  void WatchHolder() {
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(C, Holder, XCB_CW_EVENT_MASK, &mask);
+  }
+
+  // A destroyed holder takes the selection with it, with no word to the copy. The copy
+  // claims it again as at its start, but from a stranger too; one that started meanwhile
+  // keeps it.
+  void ClaimWithANewHolder() {
+    Holder = NewX11Holder(C, Names, Program);
+    WatchHolder();
+    xcb_grab_server(C);
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(C, xcb_get_selection_owner(C, Names.Selection), nullptr),
+        &std::free);
+    if (owner && (owner->owner == XCB_NONE ||
+                  X11HolderOf(C, Names, owner->owner, Program) != X11Holder::Copy)) {
+      LastClaim.restart();
+      xcb_set_selection_owner(C, Holder, Names.Selection, XCB_CURRENT_TIME);
+    }
+    xcb_ungrab_server(C);
+    xcb_flush(C);
+  }
+
   // The answer goes first, so that the start that asked can end; the windows follow once
   // the event loop is back, wherever in the program it runs.
   void Answer(xcb_window_t caller, uint32_t token) {
@@ -90,6 +123,7 @@ class ClaimKeeper : public QObject, public QAbstractNativeEventFilter {
   xcb_connection_t* C;
   X11CopyNames Names;
   xcb_window_t Holder;
+  std::string Program;
   std::function<void()> BringBack;
   QElapsedTimer LastClaim;
   bool ClaimDue = false;
@@ -99,8 +133,8 @@ class ClaimKeeper : public QObject, public QAbstractNativeEventFilter {
 }  // namespace
 
 void KeepX11Claim(xcb_connection_t* connection, const X11CopyNames& names, xcb_window_t holder,
-                  std::function<void()> bringBack) {
-  new ClaimKeeper(connection, names, holder, std::move(bringBack));
+                  const std::string& program, std::function<void()> bringBack) {
+  new ClaimKeeper(connection, names, holder, program, std::move(bringBack));
 }
 
 }  // namespace Pinorra

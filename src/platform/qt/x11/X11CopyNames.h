@@ -21,5 +21,14 @@ std::optional<X11CopyNames> X11CopyNamesOf(xcb_connection_t* connection,
 // The window that the selection's holder was made for: the copy's claim, its calls and its
 // answers go through it. Input only and never shown, it lives as long as the connection.
 xcb_window_t NewX11CopyWindow(xcb_connection_t* connection);
+// A copy window that names the program, as the selection's holder does from before its
+// claim: a start that finds it the owner finds the name too.
+xcb_window_t NewX11Holder(xcb_connection_t* connection, const X11CopyNames& names,
+                          const std::string& program);
+
+enum class X11Holder { Copy, Stranger, Gone };
+// Whether the selection owner's window names the program; Gone once the window is.
+X11Holder X11HolderOf(xcb_connection_t* connection, const X11CopyNames& names, xcb_window_t owner,
+                      const std::string& program);
 
 }  // namespace Pinorra

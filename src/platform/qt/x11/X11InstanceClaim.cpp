@@ -29,29 +29,6 @@ xcb_window_t OwnerOf(xcb_connection_t* c, xcb_atom_t selection, bool& asked) {
   return reply ? reply->owner : static_cast<xcb_window_t>(XCB_NONE);
 }
 
-enum class Holder { Copy, Stranger, Gone };
-
-// Whether the owner's window names the program, as every copy's holder does from before
-// its claim.
-Holder HolderOf(xcb_connection_t* c, const X11CopyNames& names, xcb_window_t owner,
-                const std::string& program) {
-  xcb_generic_error_t* error = nullptr;
-  Reply<xcb_get_property_reply_t> reply(
-      xcb_get_property_reply(c,
-                             xcb_get_property(c, 0, owner, names.Copy, XCB_ATOM_STRING, 0,
-                                              static_cast<uint32_t>(program.size() / 4 + 1)),
-                             &error));
-  if (error) {
-    const bool gone = error->error_code == XCB_WINDOW;
-    std::free(error);
-    return gone ? Holder::Gone : Holder::Stranger;
-  }
-  if (!reply || reply->type != XCB_ATOM_STRING || reply->format != 8) return Holder::Stranger;
-  const auto* value = static_cast<const char*>(xcb_get_property_value(reply.get()));
-  const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
-  return std::string(value, length) == program ? Holder::Copy : Holder::Stranger;
-}
-
 // One look and, where the selection is free, one claim, under a grab. Unavailable where the
 // server refuses the grab or the look.
 ServerClaimFound TryClaim(xcb_connection_t* c, const X11CopyNames& names, xcb_window_t holder) {
@@ -81,26 +58,22 @@ ServerClaimFound ClaimX11Selection(const std::string& program, std::function<voi
   const auto names = X11CopyNamesOf(c, program);
   if (!names) return {ServerClaim::Unavailable, 0};
   for (int tries = 0; tries < ClaimTries; ++tries) {
-    // The window names the program before it claims: a start that finds it the owner finds
-    // the name too.
-    const xcb_window_t holder = NewX11CopyWindow(c);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, holder, names->Copy, XCB_ATOM_STRING, 8,
-                        static_cast<uint32_t>(program.size()), program.data());
+    const xcb_window_t holder = NewX11Holder(c, *names, program);
     ServerClaimFound found = TryClaim(c, *names, holder);
     if (found.What == ServerClaim::Claimed) {
-      KeepX11Claim(c, *names, holder, std::move(bringBack));
+      KeepX11Claim(c, *names, holder, program, std::move(bringBack));
       xcb_flush(c);
       return found;
     }
     xcb_destroy_window(c, holder);
     xcb_flush(c);
     if (found.What == ServerClaim::Unavailable) return found;
-    switch (HolderOf(c, *names, found.Owner, program)) {
-      case Holder::Copy:
+    switch (X11HolderOf(c, *names, found.Owner, program)) {
+      case X11Holder::Copy:
         return {ServerClaim::HeldByACopy, found.Owner};
-      case Holder::Stranger:
+      case X11Holder::Stranger:
         return found;
-      case Holder::Gone:
+      case X11Holder::Gone:
         break;  // it ended meanwhile: the selection may be free now
     }
   }
