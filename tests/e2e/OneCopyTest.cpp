@@ -69,6 +69,18 @@ bool StacksAbove(Connection& x, Window upper, Window lower) {
   return upAt != order.end() && lowAt != order.end() && upAt > lowAt;
 }
 
+// Clicks a bauble of the tree until the About window shows, as a user clicks again when a
+// busy window manager was still placing the tree: a few tries, the tree's place read anew.
+bool OpenAbout(Connection& x, Process& program, Window tree) {
+  constexpr int Tries = 5;
+  for (int tried = 0; tried < Tries; ++tried) {
+    for (const WindowInfo& w : x.ViewableWindowsOf(program.Pid()))
+      if (w.Id == tree) x.Click(w.X + BaubleX, w.Y + BaubleY);
+    if (WaitFor([&] { return AboutWindow(x, program).has_value(); }, 3s)) return true;
+  }
+  return false;
+}
+
 // What the window says it is a copy of; empty when it says nothing.
 std::string CopyNamedOn(Connection& x, Window window) {
   Atom type = 0;
@@ -154,8 +166,7 @@ TEST_P(BroughtBack, ASecondStartBringsTheCoveredTreeAndItsAboutWindowToTheFront)
   Process& first = Start(Folders(Session(screen)));
   const WindowInfo tree = WaitForTree(x, first);
   ASSERT_NE(tree.Id, 0u);
-  x.Click(tree.X + BaubleX, tree.Y + BaubleY);
-  ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, first).has_value(); }, 10s));
+  ASSERT_TRUE(OpenAbout(x, first, tree.Id));
   const WindowInfo about = *AboutWindow(x, first);
   x.MovePointer(0, 0);
 
@@ -208,8 +219,7 @@ TEST_F(OneCopyClaim, ASecondStartShowsATreeTheWindowManagerMinimised) {
   const WindowInfo tree = WaitForTree(x, first);
   ASSERT_NE(tree.Id, 0u);
   // The About window stands on top: the tree is brought back as well as raised.
-  x.Click(tree.X + BaubleX, tree.Y + BaubleY);
-  ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, first).has_value(); }, 10s));
+  ASSERT_TRUE(OpenAbout(x, first, tree.Id));
   XEvent iconify{};
   iconify.xclient.type = ClientMessage;
   iconify.xclient.window = tree.Id;
