@@ -17,6 +17,7 @@
 #include "ProgramIdentity.h"
 #include "QtPlatform.h"
 #include "ShownBriefly.h"
+#include "platform/qt/onecopy/BringBack.h"
 #include "platform/qt/start/Descriptors.h"
 #include "platform/qt/start/DisplayLoss.h"
 #include "platform/qt/start/QtMessages.h"
@@ -163,10 +164,15 @@ long long QtPlatform::UptimeMs() {
 bool QtPlatform::PrevInstance() {
   if (LockTried) return AnotherCopy;
   LockTried = true;
-  AnotherCopy =
-      AnotherCopyRuns(Program, QGuiApplication::platformName().toStdString(), Session, Lock);
-  if (AnotherCopy) LetShownWindowsStand(*this);
-  return AnotherCopy;
+  const CopyFound found = Copies.Look(Program, QGuiApplication::platformName().toStdString(),
+                                      Session, [this] { BringBack(Windows); });
+  if (found == CopyFound::AStranger) EndWithError(Copies.Stranger());
+  AnotherCopy = found == CopyFound::ACopy;
+  if (!AnotherCopy) return false;
+  // The splash stands before the running copy's windows come forward over it.
+  LetShownWindowsStand(*this);
+  if (std::string why; !Copies.AskToBringBack(why)) EndWithError(why);
+  return true;
 }
 
 bool QtPlatform::OpenUrl(const std::string& url) {

@@ -4,6 +4,7 @@
 // Qt lives in this folder and its rooms, nowhere else in the program.
 
 #include <QApplication>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -55,6 +56,11 @@ class QtPlatform : public QtPlatformApi {
   void Flush();
   bool OnX11() const { return X11; }
   bool OnWayland() const { return Wayland; }
+  // The top-level windows a later start brings back, from the first made to the last.
+  void Enlist(QWidget* window) { Windows.push_back(window); }
+  void Delist(QWidget* window) {
+    Windows.erase(std::remove(Windows.begin(), Windows.end(), window), Windows.end());
+  }
 
  protected:
   void BuryLater() override;
@@ -77,7 +83,8 @@ class QtPlatform : public QtPlatformApi {
   std::chrono::steady_clock::time_point LastPump;
   std::chrono::steady_clock::time_point Started;
   std::mt19937 Generator{1};
-  SingleInstanceLock Lock;
+  OneCopy Copies;
+  std::vector<QWidget*> Windows;
   bool LockTried = false;
   bool AnotherCopy = false;
 };

@@ -62,6 +62,7 @@ class QtWindow : public Window {
     Widget->setPalette(palette);
     SyncSize();
     if (Sys.OnWayland() && LayerSurfacesChosen()) Layer = LayerSideOf(*Widget, design.OwnSurface);
+    Sys.Enlist(Widget);
     // A window that was shown stays on the screen when the screen shrinks or goes.
     Screens = std::make_unique<ScreenFollower>([this] {
       if (EverShown) CentreOnScreen();
@@ -71,6 +72,7 @@ class QtWindow : public Window {
   ~QtWindow() override {
     // Qt may still be inside one of this window's events: hide it now, cut its widgets'
     // pointers into us, and let Qt delete it when it is done.
+    Sys.Delist(Widget);
     Hide();
     if (Layer) Layer->SetVisible(false);
     for (QObject* child : Widget->findChildren<QObject*>())

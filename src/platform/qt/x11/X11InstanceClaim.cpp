@@ -5,21 +5,22 @@
 #include <cstdlib>
 #include <memory>
 
+#include "X11ClaimKeeper.h"
+#include "X11CopyNames.h"
+
 namespace Pinorra {
 
 namespace {
+
+// A copy that holds the selection may end between the look and the check of its window;
+// the claim is then tried again, this many times in all.
+constexpr int ClaimTries = 3;
 
 struct FreeReply {
   void operator()(void* reply) const { std::free(reply); }
 };
 template <class T>
 using Reply = std::unique_ptr<T, FreeReply>;
-
-xcb_atom_t Atom(xcb_connection_t* c, const std::string& name) {
-  Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-      c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr));
-  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
 
 xcb_window_t OwnerOf(xcb_connection_t* c, xcb_atom_t selection, bool& asked) {
   Reply<xcb_get_selection_owner_reply_t> reply(
@@ -28,45 +29,55 @@ xcb_window_t OwnerOf(xcb_connection_t* c, xcb_atom_t selection, bool& asked) {
   return reply ? reply->owner : static_cast<xcb_window_t>(XCB_NONE);
 }
 
-// A window that is never shown and lives as long as the connection: the selection's holder.
-xcb_window_t NewHolderWindow(xcb_connection_t* c) {
-  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  const xcb_window_t window = xcb_generate_id(c);
-  const uint32_t overrideRedirect = 1;
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, -1, -1, 1, 1, 0,
-                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
-                    &overrideRedirect);
-  return window;
+// One look and, where the selection is free, one claim, under a grab. Unavailable where the
+// server refuses the grab or the look.
+ServerClaimFound TryClaim(xcb_connection_t* c, const X11CopyNames& names, xcb_window_t holder) {
+  bool asked = false, free = false;
+  xcb_window_t owner = XCB_NONE;
+  if (xcb_generic_error_t* refused = xcb_request_check(c, xcb_grab_server_checked(c))) {
+    std::free(refused);
+    return {ServerClaim::Unavailable, 0};
+  }
+  owner = OwnerOf(c, names.Selection, asked);
+  free = owner == XCB_NONE && asked;
+  if (free) xcb_set_selection_owner(c, holder, names.Selection, XCB_CURRENT_TIME);
+  xcb_ungrab_server(c);
+  if (!asked) return {ServerClaim::Unavailable, 0};
+  if (!free) return {ServerClaim::HeldByAnother, owner};
+  bool confirmed = false;
+  owner = OwnerOf(c, names.Selection, confirmed);
+  return {owner == holder ? ServerClaim::Claimed : ServerClaim::HeldByAnother, owner};
 }
 
 }  // namespace
 
-ServerClaim ClaimX11Selection(const std::string& selection) {
+ServerClaimFound ClaimX11Selection(const std::string& program, std::function<void()> bringBack) {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11) return ServerClaim::Unavailable;
+  if (!x11 || !x11->connection()) return {ServerClaim::Unavailable, 0};
   xcb_connection_t* c = x11->connection();
-  const xcb_atom_t atom = Atom(c, selection);
-  if (atom == XCB_ATOM_NONE) return ServerClaim::Unavailable;
-  const xcb_window_t holder = NewHolderWindow(c);
-
-  bool grabbed = false, asked = false, free = false;
-  if (xcb_generic_error_t* refused = xcb_request_check(c, xcb_grab_server_checked(c))) {
-    std::free(refused);
-  } else {
-    grabbed = true;
-    free = OwnerOf(c, atom, asked) == XCB_NONE && asked;
-    if (free) xcb_set_selection_owner(c, holder, atom, XCB_CURRENT_TIME);
-    xcb_ungrab_server(c);
+  const auto names = X11CopyNamesOf(c, program);
+  if (!names) return {ServerClaim::Unavailable, 0};
+  for (int tries = 0; tries < ClaimTries; ++tries) {
+    const xcb_window_t holder = NewX11Holder(c, *names, program);
+    ServerClaimFound found = TryClaim(c, *names, holder);
+    if (found.What == ServerClaim::Claimed) {
+      KeepX11Claim(c, *names, holder, program, std::move(bringBack));
+      xcb_flush(c);
+      return found;
+    }
+    xcb_destroy_window(c, holder);
+    xcb_flush(c);
+    if (found.What == ServerClaim::Unavailable) return found;
+    switch (X11HolderOf(c, *names, found.Owner, program)) {
+      case X11Holder::Copy:
+        return {ServerClaim::HeldByACopy, found.Owner};
+      case X11Holder::Stranger:
+        return found;
+      case X11Holder::Gone:
+        break;  // it ended meanwhile: the selection may be free now
+    }
   }
-  ServerClaim claim = ServerClaim::Unavailable;
-  if (grabbed && asked) {
-    bool confirmed = false;
-    claim = free && OwnerOf(c, atom, confirmed) == holder ? ServerClaim::Claimed
-                                                          : ServerClaim::HeldByAnother;
-  }
-  if (claim != ServerClaim::Claimed) xcb_destroy_window(c, holder);
-  xcb_flush(c);
-  return claim;
+  return {ServerClaim::Unavailable, 0};
 }
 
 }  // namespace Pinorra
