@@ -70,6 +70,52 @@ const std::vector<Desktop>& All() {
   return desktops;
 }
 
+const std::vector<Desktop>& More() {
+  static const std::vector<Desktop> desktops = {
+      // plasmashell and KWin's effects talk over the session bus.
+      {"KWin",
+       {{{"dbus-daemon", "--session", "--nofork", "--address=unix:path=@BUS@"}, Until::BusListens},
+        {{"kwin_x11"}, Until::ManagesWindows},
+        {{"plasmashell"}, Until::PanelStands}},
+       true},
+      {"Awesome", {{{"awesome"}, Until::ManagesWindows}}, true},
+      {"Fluxbox", {{{"fluxbox"}, Until::ManagesWindows}}, true},
+      {"LxqtOpenbox",
+       {{{"dbus-daemon", "--session", "--nofork", "--address=unix:path=@BUS@"}, Until::BusListens},
+        {{"openbox"}, Until::ManagesWindows},
+        {{"lxqt-panel"}, Until::PanelStands}},
+       true},
+      // Without a configuration of the user's, i3 would start its wizard and its bar.
+      {"I3",
+       {{{"i3"}, Until::ManagesWindows}},
+       true,
+       {{"config/i3/config", "font pango:monospace 8\nfloating_modifier Mod1\n"}}},
+      {"Mate",
+       {{{"dbus-daemon", "--session", "--nofork", "--address=unix:path=@BUS@"}, Until::BusListens},
+        {{"marco", "--composite"}, Until::ManagesWindows},
+        {{"mate-panel"}, Until::PanelStands}},
+       true},
+      {"Cinnamon",
+       {{{"dbus-daemon", "--session", "--nofork", "--address=unix:path=@BUS@"}, Until::BusListens},
+        {{"cinnamon", "--replace"}, Until::ManagesWindows}},
+       true},
+  };
+  return desktops;
+}
+
+const Desktop& Named(const std::string& name) {
+  for (const auto* list : {&All(), &More()})
+    for (const Desktop& desktop : *list)
+      if (desktop.Name == name) return desktop;
+  throw std::invalid_argument("no desktop named " + name);
+}
+
+std::string Missing(const Desktop& desktop) {
+  for (const Step& step : desktop.Steps)
+    if (!std::filesystem::exists("/usr/bin/" + step.Command[0])) return step.Command[0];
+  return {};
+}
+
 RootHeartbeat::RootHeartbeat(const std::string& display) {
   Beating = std::thread([this, display] {
     Display* dpy = XOpenDisplay(display.c_str());

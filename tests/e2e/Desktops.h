@@ -47,6 +47,13 @@ inline void PrintTo(const Desktop& desktop, std::ostream* out) {
 // Openbox with tint2, xfwm4 with xfce4-panel, IceWM, picom with shadows (alone, and under
 // Openbox with the README's rule), xcompmgr with client-side shadows.
 const std::vector<Desktop>& All();
+// KWin with plasmashell, awesome, fluxbox, Openbox with lxqt-panel, i3, MATE (marco with its
+// compositor and mate-panel) and Cinnamon (muffin's compositor), each as it comes.
+const std::vector<Desktop>& More();
+// The one of either list by that name; throws for a name that is in neither.
+const Desktop& Named(const std::string& name);
+// The first of its programs that is not installed; empty when all are.
+std::string Missing(const Desktop& desktop);
 
 // Changes a property of the root window four times a second, as long as it lives. Openbox
 // under picom now and then goes to sleep with requests it has already read (a map, a key)

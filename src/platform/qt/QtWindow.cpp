@@ -81,12 +81,12 @@ class QtWindow : public Window {
       EverShown = true;
       CentreOnScreen();
     }
-    if (mapping) BeforeX11Map(*Widget, firstShow);
+    if (mapping) BeforeX11Map(*Widget, firstShow, Placed);
     if (visible)
       Widget->setVisible(true);
     else
       HideWhenNoFrameIsAwaited(*Widget);
-    if (mapping) AfterX11Map(*Widget);
+    if (mapping) AfterX11Map(*Widget, Placed);
     if (mapping && Sys.OnWayland()) PlaceOffTaskLists(*Widget, Placed);
     Sys.Flush();
   }
