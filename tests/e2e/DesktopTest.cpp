@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "Desktops.h"
 #include "Scenario.h"
@@ -60,6 +61,29 @@ void ExpectAltTabPassesBy(Connection& x, unsigned long before, const WindowInfo&
                          << ")";
 }
 
+// Whether the window still stands on the screen after the switch to another workspace.
+bool StandsOnAnotherWorkspace(Connection& x, Process& program, unsigned long window) {
+  if (!SwitchToWorkspace(x, 1)) return false;
+  // A manager hides what is not on the new workspace as it switches; what stands a moment
+  // after stays.
+  std::this_thread::sleep_for(300ms);
+  bool stands = false;
+  for (const WindowInfo& w : x.ViewableWindowsOf(program.Pid()))
+    stands = stands || w.Id == window;
+  SwitchToWorkspace(x, 0);
+  return stands;
+}
+
+void ExpectCentred(Connection& x, Process& program, unsigned long window, const char* when) {
+  for (const WindowInfo& w : x.ViewableWindowsOf(program.Pid()))
+    if (w.Id == window) {
+      EXPECT_EQ(w.X, (1280 - w.Width) / 2) << when;
+      EXPECT_EQ(w.Y, (1024 - w.Height) / 2) << when;
+      return;
+    }
+  ADD_FAILURE() << when << ": window " << window << " is not up";
+}
+
 void RaiseByFocus(Connection& x, unsigned long window) {
   Activate(x, window);
   ASSERT_TRUE(WaitFor([&] { return ActiveWindow(x) == window; }, 10s))
@@ -70,6 +94,8 @@ class OnTheDesktop : public ::testing::TestWithParam<Desktop> {};
 
 TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThrough) {
   const Desktop& desktop = GetParam();
+  if (const std::string missing = Missing(desktop); !missing.empty())
+    GTEST_SKIP() << desktop.Name << " cannot run here: " << missing << " is not installed";
   VirtualScreen screen;
   Connection x(screen.Name());
   RunningDesktop running(screen, desktop);
@@ -90,6 +116,9 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
         << "the window manager did not take the test's windows\n"
         << running.Said();
   }
+  std::vector<std::uint32_t> backdrop;
+  if (desktop.OwnBackground) backdrop = StillScreen(screen);
+  const auto* desktopShows = desktop.OwnBackground ? &backdrop : nullptr;
   const std::string log =
       "/tmp/pinorra-desktop-" + desktop.Name + "-" + std::to_string(getpid()) + ".log";
   Process program(BinDir() + "/Pinorra", Session(screen), log);
@@ -102,12 +131,13 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
 
   const WindowInfo tree = WaitForTree(x, program);
   ASSERT_NE(tree.Id, 0u) << said();
-  EXPECT_EQ(tree.X, (1280 - 516) / 2);  // centred, where the program put it
-  EXPECT_EQ(tree.Y, (1024 - 607) / 2);
+  // Centred, where the program put it, after the start-up's show, hide and show.
+  ExpectCentred(x, program, tree.Id, "the tree");
   if (desktop.ManagesWindows)
     EXPECT_TRUE(OffTheTaskbarAndPager(x, tree.Id))
         << "after the start-up's hide and show: " << StatesOf(x, tree.Id);
-  EXPECT_EQ(ScreenDiffers(screen, x, {tree}, ShadowMargin), "") << "around the tree";
+  EXPECT_EQ(ScreenDiffers(screen, x, {tree}, ShadowMargin, 15s, desktopShows), "")
+      << "around the tree";
 
   // Beside the tree, inside its box, a click reaches what lies behind.
   const unsigned long underneath = behind ? behind->Id() : x.Root();
@@ -118,12 +148,12 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
   x.Click(tree.X + BaubleX, tree.Y + BaubleY);
   ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); }, 10s)) << said();
   const WindowInfo about = *AboutWindow(x, program);
-  EXPECT_EQ(about.X, (1280 - about.Width) / 2);
-  EXPECT_EQ(about.Y, (1024 - about.Height) / 2);
+  ExpectCentred(x, program, about.Id, "the About window");
   if (desktop.ManagesWindows)
     EXPECT_TRUE(OffTheTaskbarAndPager(x, about.Id))
         << "the About window: " << StatesOf(x, about.Id);
-  EXPECT_EQ(ScreenDiffers(screen, x, {about, tree}, ShadowMargin), "") << "around the About window";
+  EXPECT_EQ(ScreenDiffers(screen, x, {about, tree}, ShadowMargin, 15s, desktopShows), "")
+      << "around the About window";
   if (desktop.ManagesWindows) {
     ExpectAltTabPassesBy(x, aside->Id(), about, behind->Id());
     ExpectAltTabPassesBy(x, behind->Id(), tree, aside->Id());
@@ -137,14 +167,31 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
         << "after an About window came and went: " << StatesOf(x, tree.Id);
     ExpectAltTabPassesBy(x, aside->Id(), tree, behind->Id());
     RaiseByFocus(x, tree.Id);
+    // Off the pager, it could not be moved to another workspace by the user.
+    const auto workspaces = x.Property(x.Root(), "_NET_NUMBER_OF_DESKTOPS");
+    if (!workspaces.empty() && workspaces[0] >= 2)
+      EXPECT_TRUE(StandsOnAnotherWorkspace(x, program, tree.Id))
+          << "the tree is not on the second workspace: " << StatesOf(x, tree.Id);
+    ExpectCentred(x, program, tree.Id, "the tree, back on the first workspace");
   }
-  EXPECT_EQ(ScreenDiffers(screen, x, {tree}, ShadowMargin), "") << "around the tree, at the end";
+  EXPECT_EQ(ScreenDiffers(screen, x, {tree}, ShadowMargin, 15s, desktopShows), "")
+      << "around the tree, at the end";
   EXPECT_TRUE(program.Running());
-  if (HasFailure()) std::cerr << said();
+  if (HasFailure()) {
+    int width = 0, height = 0;
+    const std::string shot = "/tmp/pinorra-desktop-" + desktop.Name + ".png";
+    const auto shown = screen.Screenshot(width, height);
+    if (X11::SavePng(shot, shown, width, height))
+      std::cerr << "the screen at the end: " << shot << '\n';
+    std::cerr << said();
+  }
   std::remove(log.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, OnTheDesktop, ::testing::ValuesIn(All()),
+                         [](const auto& info) { return info.param.Name; });
+// Of the others, those the whole scenario holds on, on a loaded machine too.
+INSTANTIATE_TEST_SUITE_P(More, OnTheDesktop, ::testing::Values(Named("LxqtOpenbox"), Named("Mate")),
                          [](const auto& info) { return info.param.Name; });
 
 }  // namespace

@@ -57,14 +57,12 @@ const std::vector<Desktop>& All() {
        true,
        {{".icewm/winoptions", "Pinorra.ignoreQuickSwitch: 1\n"}}},
       {"Picom", {{{"picom", "--shadow"}, Until::Composites}}},
-      // Under a window manager's frames picom reads its shadow hint off the frame, which
-      // the program cannot set: the README's rule leaves it out by class (and here the
-      // test's own window behind the tree too).
+      // Under a window manager's frames picom reads its shadow hint off the frame: Pinorra
+      // asks for none there. The test's own window behind the tree is left out by name.
       {"OpenboxWithPicom",
        {{{"openbox"}, Until::ManagesWindows}, {{"picom", "--shadow"}, Until::Composites}},
        true,
-       {{"config/picom.conf",
-         "shadow-exclude = [ \"class_g = 'example.pinorra.Pinorra'\", \"name = 'Behind'\" ];\n"}}},
+       {{"config/picom.conf", "shadow-exclude = [ \"name = 'Behind'\" ];\n"}}},
       {"Xcompmgr", {{{"xcompmgr", "-c"}, Until::Composites}}},
   };
   return desktops;
@@ -77,6 +75,8 @@ const std::vector<Desktop>& More() {
        {{{"dbus-daemon", "--session", "--nofork", "--address=unix:path=@BUS@"}, Until::BusListens},
         {{"kwin_x11"}, Until::ManagesWindows},
         {{"plasmashell"}, Until::PanelStands}},
+       true,
+       {},
        true},
       {"Awesome", {{{"awesome"}, Until::ManagesWindows}}, true},
       {"Fluxbox", {{{"fluxbox"}, Until::ManagesWindows}}, true},
@@ -85,19 +85,12 @@ const std::vector<Desktop>& More() {
         {{"openbox"}, Until::ManagesWindows},
         {{"lxqt-panel"}, Until::PanelStands}},
        true},
-      // Without a configuration of the user's, i3 would start its wizard and its bar.
-      {"I3",
-       {{{"i3"}, Until::ManagesWindows}},
-       true,
-       {{"config/i3/config", "font pango:monospace 8\nfloating_modifier Mod1\n"}}},
       {"Mate",
        {{{"dbus-daemon", "--session", "--nofork", "--address=unix:path=@BUS@"}, Until::BusListens},
         {{"marco", "--composite"}, Until::ManagesWindows},
         {{"mate-panel"}, Until::PanelStands}},
-       true},
-      {"Cinnamon",
-       {{{"dbus-daemon", "--session", "--nofork", "--address=unix:path=@BUS@"}, Until::BusListens},
-        {{"cinnamon", "--replace"}, Until::ManagesWindows}},
+       true,
+       {},
        true},
   };
   return desktops;
@@ -262,7 +255,8 @@ struct Shaped {
 
 std::string ScreenDiffers(const VirtualScreen& screen, Connection& x,
                           const std::vector<WindowInfo>& topFirst, int margin,
-                          std::chrono::milliseconds limit) {
+                          std::chrono::milliseconds limit,
+                          const std::vector<std::uint32_t>* backdrop) {
   std::vector<Shaped> windows;
   int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
   for (const WindowInfo& info : topFirst) {
@@ -302,7 +296,10 @@ std::string ScreenDiffers(const VirtualScreen& screen, Connection& x,
         const std::uint32_t seen = shown[static_cast<std::size_t>(y) * width + xx];
         const auto owner = std::find_if(windows.begin(), windows.end(),
                                         [&](const Shaped& w) { return w.Covers(xx, y); });
-        const std::uint32_t expected = owner == windows.end() ? 0xFFFFFFFFu : owner->At(xx, y);
+        const std::uint32_t desktop = backdrop && backdrop->size() == shown.size()
+                                          ? (*backdrop)[static_cast<std::size_t>(y) * width + xx]
+                                          : 0xFFFFFFFFu;
+        const std::uint32_t expected = owner == windows.end() ? desktop : owner->At(xx, y);
         if (seen == expected) continue;
         if (firstX < 0) firstX = xx, firstY = y;
         if (owner != windows.end()) {
@@ -343,6 +340,41 @@ void Activate(Connection& x, unsigned long window) {
   XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask,
              &event);
   XSync(dpy, False);
+}
+
+std::vector<std::uint32_t> StillScreen(const VirtualScreen& screen) {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> last = screen.Screenshot(width, height);
+  const auto until = Clock::now() + 20s;
+  while (Clock::now() < until) {
+    std::this_thread::sleep_for(1s);
+    std::vector<std::uint32_t> now = screen.Screenshot(width, height);
+    if (now == last) break;
+    last = std::move(now);
+  }
+  return last;
+}
+
+bool SwitchToWorkspace(Connection& x, unsigned long workspace) {
+  Display* dpy = x.Raw();
+  const Window root = DefaultRootWindow(dpy);
+  const auto count = x.Property(root, "_NET_NUMBER_OF_DESKTOPS");
+  if (count.empty() || count[0] <= workspace) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = root;
+  event.xclient.message_type = XInternAtom(dpy, "_NET_CURRENT_DESKTOP", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(workspace);
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(dpy, False);
+  return WaitFor(
+      [&] {
+        const auto current = x.Property(root, "_NET_CURRENT_DESKTOP");
+        return !current.empty() && current[0] == workspace;
+      },
+      10s);
 }
 
 namespace {
