@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -74,14 +75,22 @@ bool StandsOnAnotherWorkspace(Connection& x, Process& program, unsigned long win
   return stands;
 }
 
+// A window manager that frames the window may map it at the frame's offset first, and move
+// it where the program asks a moment later.
 void ExpectCentred(Connection& x, Process& program, unsigned long window, const char* when) {
-  for (const WindowInfo& w : x.ViewableWindowsOf(program.Pid()))
-    if (w.Id == window) {
-      EXPECT_EQ(w.X, (1280 - w.Width) / 2) << when;
-      EXPECT_EQ(w.Y, (1024 - w.Height) / 2) << when;
-      return;
-    }
-  ADD_FAILURE() << when << ": window " << window << " is not up";
+  std::optional<WindowInfo> seen;
+  auto centred = [&] {
+    seen.reset();
+    for (const WindowInfo& w : x.ViewableWindowsOf(program.Pid()))
+      if (w.Id == window) seen = w;
+    return seen && seen->X == (1280 - seen->Width) / 2 && seen->Y == (1024 - seen->Height) / 2;
+  };
+  if (WaitFor(centred, 5s)) return;
+  if (!seen)
+    ADD_FAILURE() << when << ": window " << window << " is not up";
+  else
+    ADD_FAILURE() << when << " stands at " << seen->X << "," << seen->Y << ", not centred at "
+                  << (1280 - seen->Width) / 2 << "," << (1024 - seen->Height) / 2;
 }
 
 void RaiseByFocus(Connection& x, unsigned long window) {
@@ -154,7 +163,7 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
         << "the About window: " << StatesOf(x, about.Id);
   EXPECT_EQ(ScreenDiffers(screen, x, {about, tree}, ShadowMargin, 15s, desktopShows), "")
       << "around the About window";
-  if (desktop.ManagesWindows) {
+  if (desktop.ManagesWindows && desktop.Switcher) {
     ExpectAltTabPassesBy(x, aside->Id(), about, behind->Id());
     ExpectAltTabPassesBy(x, behind->Id(), tree, aside->Id());
     RaiseByFocus(x, about.Id);  // above the tree again
@@ -165,7 +174,7 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
   if (desktop.ManagesWindows) {
     EXPECT_TRUE(OffTheTaskbarAndPager(x, tree.Id))
         << "after an About window came and went: " << StatesOf(x, tree.Id);
-    ExpectAltTabPassesBy(x, aside->Id(), tree, behind->Id());
+    if (desktop.Switcher) ExpectAltTabPassesBy(x, aside->Id(), tree, behind->Id());
     RaiseByFocus(x, tree.Id);
     // Off the pager, it could not be moved to another workspace by the user.
     const auto workspaces = x.Property(x.Root(), "_NET_NUMBER_OF_DESKTOPS");
@@ -191,7 +200,8 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
 INSTANTIATE_TEST_SUITE_P(EndToEnd, OnTheDesktop, ::testing::ValuesIn(All()),
                          [](const auto& info) { return info.param.Name; });
 // Of the others, those the whole scenario holds on, on a loaded machine too.
-INSTANTIATE_TEST_SUITE_P(More, OnTheDesktop, ::testing::Values(Named("LxqtOpenbox"), Named("Mate")),
+INSTANTIATE_TEST_SUITE_P(More, OnTheDesktop,
+                         ::testing::Values(Named("LxqtOpenbox"), Named("Mate"), Named("I3")),
                          [](const auto& info) { return info.param.Name; });
 
 }  // namespace

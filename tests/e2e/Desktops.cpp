@@ -85,6 +85,18 @@ const std::vector<Desktop>& More() {
         {{"openbox"}, Until::ManagesWindows},
         {{"lxqt-panel"}, Until::PanelStands}},
        true},
+      // Without a configuration of the user's, i3 would start its wizard and its bar. The
+      // test's own windows float where they are put, as Pinorra's fixed-size ones do; i3
+      // paints the root black, and has no Alt+Tab.
+      {"I3",
+       {{{"i3"}, Until::ManagesWindows}},
+       true,
+       {{"config/i3/config",
+         "# i3 config file (v4)\nfont pango:monospace 8\nfloating_modifier Mod1\n"
+         "for_window [title=\"^Behind$\"] floating enable, border none, move position 342 240\n"
+         "for_window [title=\"^Aside$\"] floating enable, border none, move position 1040 60\n"}},
+       true,
+       false},
       {"Mate",
        {{{"dbus-daemon", "--session", "--nofork", "--address=unix:path=@BUS@"}, Until::BusListens},
         {{"marco", "--composite"}, Until::ManagesWindows},

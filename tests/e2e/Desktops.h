@@ -42,6 +42,8 @@ struct Desktop {
   // or decorates the test's own windows (marco's shadows): then the screen beside Pinorra's
   // windows is compared with the screen as it was before them.
   bool OwnBackground = false;
+  // Whether it has an Alt+Tab window switcher.
+  bool Switcher = true;
 };
 
 inline void PrintTo(const Desktop& desktop, std::ostream* out) {
