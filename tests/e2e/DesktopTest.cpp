@@ -37,6 +37,15 @@ bool OffTheTaskbarAndPager(Connection& x, unsigned long window) {
   });
 }
 
+// KWin keeps in _NET_WM_STATE only the states it takes: this one keeps the window out of its
+// switcher.
+bool OffKWinsSwitcher(Connection& x, unsigned long window) {
+  return WaitFor([&] {
+    const auto state = x.NetWmState(window);
+    return std::count(state.begin(), state.end(), "_KDE_NET_WM_STATE_SKIP_SWITCHER") == 1;
+  });
+}
+
 std::string StatesOf(Connection& x, unsigned long window) {
   std::string said;
   for (const std::string& state : x.NetWmState(window))
@@ -76,21 +85,24 @@ bool StandsOnAnotherWorkspace(Connection& x, Process& program, unsigned long win
 }
 
 // A window manager that frames the window may map it at the frame's offset first, and move
-// it where the program asks a moment later.
-void ExpectCentred(Connection& x, Process& program, unsigned long window, const char* when) {
+// it where the program asks a moment later. Returns the window as it stands then.
+WindowInfo ExpectCentred(Connection& x, Process& program, const WindowInfo& window,
+                         const char* when) {
   std::optional<WindowInfo> seen;
   auto centred = [&] {
     seen.reset();
     for (const WindowInfo& w : x.ViewableWindowsOf(program.Pid()))
-      if (w.Id == window) seen = w;
+      if (w.Id == window.Id) seen = w;
     return seen && seen->X == (1280 - seen->Width) / 2 && seen->Y == (1024 - seen->Height) / 2;
   };
-  if (WaitFor(centred, 5s)) return;
-  if (!seen)
-    ADD_FAILURE() << when << ": window " << window << " is not up";
-  else
-    ADD_FAILURE() << when << " stands at " << seen->X << "," << seen->Y << ", not centred at "
-                  << (1280 - seen->Width) / 2 << "," << (1024 - seen->Height) / 2;
+  if (WaitFor(centred, 5s)) return *seen;
+  if (!seen) {
+    ADD_FAILURE() << when << ": window " << window.Id << " is not up";
+    return window;
+  }
+  ADD_FAILURE() << when << " stands at " << seen->X << "," << seen->Y << ", not centred at "
+                << (1280 - seen->Width) / 2 << "," << (1024 - seen->Height) / 2;
+  return *seen;
 }
 
 void RaiseByFocus(Connection& x, unsigned long window) {
@@ -138,10 +150,10 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
     return text.str();
   };
 
-  const WindowInfo tree = WaitForTree(x, program);
+  WindowInfo tree = WaitForTree(x, program);
   ASSERT_NE(tree.Id, 0u) << said();
   // Centred, where the program put it, after the start-up's show, hide and show.
-  ExpectCentred(x, program, tree.Id, "the tree");
+  tree = ExpectCentred(x, program, tree, "the tree");
   if (desktop.ManagesWindows)
     EXPECT_TRUE(OffTheTaskbarAndPager(x, tree.Id))
         << "after the start-up's hide and show: " << StatesOf(x, tree.Id);
@@ -156,11 +168,13 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
 
   x.Click(tree.X + BaubleX, tree.Y + BaubleY);
   ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); }, 10s)) << said();
-  const WindowInfo about = *AboutWindow(x, program);
-  ExpectCentred(x, program, about.Id, "the About window");
+  const WindowInfo about = ExpectCentred(x, program, *AboutWindow(x, program), "the About window");
   if (desktop.ManagesWindows)
     EXPECT_TRUE(OffTheTaskbarAndPager(x, about.Id))
         << "the About window: " << StatesOf(x, about.Id);
+  if (desktop.Name == "KWin")
+    for (const WindowInfo* w : {static_cast<const WindowInfo*>(&tree), &about})
+      EXPECT_TRUE(OffKWinsSwitcher(x, w->Id)) << w->Title << ": " << StatesOf(x, w->Id);
   EXPECT_EQ(ScreenDiffers(screen, x, {about, tree}, ShadowMargin, 15s, desktopShows), "")
       << "around the About window";
   if (desktop.ManagesWindows && desktop.Switcher) {
@@ -181,7 +195,7 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
     if (!workspaces.empty() && workspaces[0] >= 2)
       EXPECT_TRUE(StandsOnAnotherWorkspace(x, program, tree.Id))
           << "the tree is not on the second workspace: " << StatesOf(x, tree.Id);
-    ExpectCentred(x, program, tree.Id, "the tree, back on the first workspace");
+    tree = ExpectCentred(x, program, tree, "the tree, back on the first workspace");
   }
   EXPECT_EQ(ScreenDiffers(screen, x, {tree}, ShadowMargin, 15s, desktopShows), "")
       << "around the tree, at the end";
@@ -201,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, OnTheDesktop, ::testing::ValuesIn(All()),
                          [](const auto& info) { return info.param.Name; });
 // Of the others, those the whole scenario holds on, on a loaded machine too.
 INSTANTIATE_TEST_SUITE_P(More, OnTheDesktop,
-                         ::testing::Values(Named("LxqtOpenbox"), Named("Mate"), Named("I3")),
+                         ::testing::Values(Named("KWin"), Named("LxqtOpenbox"), Named("Mate"),
+                                           Named("I3")),
                          [](const auto& info) { return info.param.Name; });
 
 }  // namespace

@@ -70,14 +70,17 @@ const std::vector<Desktop>& All() {
 
 const std::vector<Desktop>& More() {
   static const std::vector<Desktop> desktops = {
-      // plasmashell and KWin's effects talk over the session bus.
+      // plasmashell and KWin's effects talk over the session bus. KWin's Alt+Tab does not
+      // always take the test's synthesised keys: its switcher's state is read back instead.
       {"KWin",
        {{{"dbus-daemon", "--session", "--nofork", "--address=unix:path=@BUS@"}, Until::BusListens},
         {{"kwin_x11"}, Until::ManagesWindows},
         {{"plasmashell"}, Until::PanelStands}},
        true,
-       {},
-       true},
+       // KWin asks for the start-up splash, which would cover the whole screen a while.
+       {{"config/ksplashrc", "[KSplash]\nEngine=none\nTheme=None\n"}},
+       true,
+       false},
       {"Awesome", {{{"awesome"}, Until::ManagesWindows}}, true},
       {"Fluxbox", {{{"fluxbox"}, Until::ManagesWindows}}, true},
       {"LxqtOpenbox",
