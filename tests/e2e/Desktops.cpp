@@ -77,8 +77,11 @@ const std::vector<Desktop>& More() {
         {{"kwin_x11"}, Until::ManagesWindows},
         {{"plasmashell"}, Until::PanelStands}},
        true,
-       // KWin asks for the start-up splash, which would cover the whole screen a while.
-       {{"config/ksplashrc", "[KSplash]\nEngine=none\nTheme=None\n"}},
+       // KWin asks for the start-up splash, which would cover the whole screen a while; the
+       // pointer the test parks in the top left corner would open its overview.
+       {{"config/ksplashrc", "[KSplash]\nEngine=none\nTheme=None\n"},
+        {"config/kwinrc",
+         "[Effect-overview]\nBorderActivate=9\n[ElectricBorders]\nTopLeft=None\n"}},
        true,
        false},
       {"Awesome", {{{"awesome"}, Until::ManagesWindows}}, true},
