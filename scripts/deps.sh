@@ -28,8 +28,11 @@ TEST_PACKAGES=(
   openbox tint2 icewm                       # desktops the end-to-end tests run on:
   xfwm4 xfce4-panel xfconf dbus-daemon      #   window managers with their panels,
   dbus-x11                                  #   a bus that starts itself where none is named
-  kwin-x11 plasma-workspace awesome fluxbox #
+  kwin-x11 plasma-workspace plasma-desktop  #   KWin with plasmashell, which needs Plasma's
+                                            #   desktop to come up,
+  awesome fluxbox                           #
   i3-wm cinnamon marco mate-panel lxqt-panel #
+  mate-settings-daemon-common               #   marco's mouse settings
   picom xcompmgr                            #   compositors that draw shadows
   xwayland                                  # the Wayland desktops' X server
   mutter gnome-shell pipewire wireplumber libpipewire-0.3-dev # GNOME headless, its screen cast

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 #include "Desktops.h"
 #include "Scenario.h"
@@ -35,6 +37,15 @@ bool OffTheTaskbarAndPager(Connection& x, unsigned long window) {
   });
 }
 
+// KWin keeps in _NET_WM_STATE only the states it takes: this one keeps the window out of its
+// switcher.
+bool OffKWinsSwitcher(Connection& x, unsigned long window) {
+  return WaitFor([&] {
+    const auto state = x.NetWmState(window);
+    return std::count(state.begin(), state.end(), "_KDE_NET_WM_STATE_SKIP_SWITCHER") == 1;
+  });
+}
+
 std::string StatesOf(Connection& x, unsigned long window) {
   std::string said;
   for (const std::string& state : x.NetWmState(window))
@@ -60,6 +71,40 @@ void ExpectAltTabPassesBy(Connection& x, unsigned long before, const WindowInfo&
                          << ")";
 }
 
+// Whether the window still stands on the screen after the switch to another workspace.
+bool StandsOnAnotherWorkspace(Connection& x, Process& program, unsigned long window) {
+  if (!SwitchToWorkspace(x, 1)) return false;
+  // A manager hides what is not on the new workspace as it switches; what stands a moment
+  // after stays.
+  std::this_thread::sleep_for(300ms);
+  bool stands = false;
+  for (const WindowInfo& w : x.ViewableWindowsOf(program.Pid()))
+    stands = stands || w.Id == window;
+  SwitchToWorkspace(x, 0);
+  return stands;
+}
+
+// A window manager that frames the window may map it at the frame's offset first, and move
+// it where the program asks a moment later. Returns the window as it stands then.
+WindowInfo ExpectCentred(Connection& x, Process& program, const WindowInfo& window,
+                         const char* when) {
+  std::optional<WindowInfo> seen;
+  auto centred = [&] {
+    seen.reset();
+    for (const WindowInfo& w : x.ViewableWindowsOf(program.Pid()))
+      if (w.Id == window.Id) seen = w;
+    return seen && seen->X == (1280 - seen->Width) / 2 && seen->Y == (1024 - seen->Height) / 2;
+  };
+  if (WaitFor(centred, 5s)) return *seen;
+  if (!seen) {
+    ADD_FAILURE() << when << ": window " << window.Id << " is not up";
+    return window;
+  }
+  ADD_FAILURE() << when << " stands at " << seen->X << "," << seen->Y << ", not centred at "
+                << (1280 - seen->Width) / 2 << "," << (1024 - seen->Height) / 2;
+  return *seen;
+}
+
 void RaiseByFocus(Connection& x, unsigned long window) {
   Activate(x, window);
   ASSERT_TRUE(WaitFor([&] { return ActiveWindow(x) == window; }, 10s))
@@ -70,6 +115,8 @@ class OnTheDesktop : public ::testing::TestWithParam<Desktop> {};
 
 TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThrough) {
   const Desktop& desktop = GetParam();
+  if (const std::string missing = Missing(desktop); !missing.empty())
+    GTEST_SKIP() << desktop.Name << " cannot run here: " << missing << " is not installed";
   VirtualScreen screen;
   Connection x(screen.Name());
   RunningDesktop running(screen, desktop);
@@ -90,6 +137,9 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
         << "the window manager did not take the test's windows\n"
         << running.Said();
   }
+  std::vector<std::uint32_t> backdrop;
+  if (desktop.OwnBackground) backdrop = StillScreen(screen);
+  const auto* desktopShows = desktop.OwnBackground ? &backdrop : nullptr;
   const std::string log =
       "/tmp/pinorra-desktop-" + desktop.Name + "-" + std::to_string(getpid()) + ".log";
   Process program(BinDir() + "/Pinorra", Session(screen), log);
@@ -100,14 +150,15 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
     return text.str();
   };
 
-  const WindowInfo tree = WaitForTree(x, program);
+  WindowInfo tree = WaitForTree(x, program);
   ASSERT_NE(tree.Id, 0u) << said();
-  EXPECT_EQ(tree.X, (1280 - 516) / 2);  // centred, where the program put it
-  EXPECT_EQ(tree.Y, (1024 - 607) / 2);
+  // Centred, where the program put it, after the start-up's show, hide and show.
+  tree = ExpectCentred(x, program, tree, "the tree");
   if (desktop.ManagesWindows)
     EXPECT_TRUE(OffTheTaskbarAndPager(x, tree.Id))
         << "after the start-up's hide and show: " << StatesOf(x, tree.Id);
-  EXPECT_EQ(ScreenDiffers(screen, x, {tree}, ShadowMargin), "") << "around the tree";
+  EXPECT_EQ(ScreenDiffers(screen, x, {tree}, ShadowMargin, 15s, desktopShows), "")
+      << "around the tree";
 
   // Beside the tree, inside its box, a click reaches what lies behind.
   const unsigned long underneath = behind ? behind->Id() : x.Root();
@@ -117,14 +168,16 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
 
   x.Click(tree.X + BaubleX, tree.Y + BaubleY);
   ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); }, 10s)) << said();
-  const WindowInfo about = *AboutWindow(x, program);
-  EXPECT_EQ(about.X, (1280 - about.Width) / 2);
-  EXPECT_EQ(about.Y, (1024 - about.Height) / 2);
+  const WindowInfo about = ExpectCentred(x, program, *AboutWindow(x, program), "the About window");
   if (desktop.ManagesWindows)
     EXPECT_TRUE(OffTheTaskbarAndPager(x, about.Id))
         << "the About window: " << StatesOf(x, about.Id);
-  EXPECT_EQ(ScreenDiffers(screen, x, {about, tree}, ShadowMargin), "") << "around the About window";
-  if (desktop.ManagesWindows) {
+  if (desktop.Name == "KWin")
+    for (const WindowInfo* w : {static_cast<const WindowInfo*>(&tree), &about})
+      EXPECT_TRUE(OffKWinsSwitcher(x, w->Id)) << w->Title << ": " << StatesOf(x, w->Id);
+  EXPECT_EQ(ScreenDiffers(screen, x, {about, tree}, ShadowMargin, 15s, desktopShows), "")
+      << "around the About window";
+  if (desktop.ManagesWindows && desktop.Switcher) {
     ExpectAltTabPassesBy(x, aside->Id(), about, behind->Id());
     ExpectAltTabPassesBy(x, behind->Id(), tree, aside->Id());
     RaiseByFocus(x, about.Id);  // above the tree again
@@ -135,16 +188,35 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
   if (desktop.ManagesWindows) {
     EXPECT_TRUE(OffTheTaskbarAndPager(x, tree.Id))
         << "after an About window came and went: " << StatesOf(x, tree.Id);
-    ExpectAltTabPassesBy(x, aside->Id(), tree, behind->Id());
+    if (desktop.Switcher) ExpectAltTabPassesBy(x, aside->Id(), tree, behind->Id());
     RaiseByFocus(x, tree.Id);
+    // Off the pager, it could not be moved to another workspace by the user.
+    const auto workspaces = x.Property(x.Root(), "_NET_NUMBER_OF_DESKTOPS");
+    if (!workspaces.empty() && workspaces[0] >= 2)
+      EXPECT_TRUE(StandsOnAnotherWorkspace(x, program, tree.Id))
+          << "the tree is not on the second workspace: " << StatesOf(x, tree.Id);
+    tree = ExpectCentred(x, program, tree, "the tree, back on the first workspace");
   }
-  EXPECT_EQ(ScreenDiffers(screen, x, {tree}, ShadowMargin), "") << "around the tree, at the end";
+  EXPECT_EQ(ScreenDiffers(screen, x, {tree}, ShadowMargin, 15s, desktopShows), "")
+      << "around the tree, at the end";
   EXPECT_TRUE(program.Running());
-  if (HasFailure()) std::cerr << said();
+  if (HasFailure()) {
+    int width = 0, height = 0;
+    const std::string shot = "/tmp/pinorra-desktop-" + desktop.Name + ".png";
+    const auto shown = screen.Screenshot(width, height);
+    if (X11::SavePng(shot, shown, width, height))
+      std::cerr << "the screen at the end: " << shot << '\n';
+    std::cerr << said();
+  }
   std::remove(log.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, OnTheDesktop, ::testing::ValuesIn(All()),
+                         [](const auto& info) { return info.param.Name; });
+// Of the others, those the whole scenario holds on, on a loaded machine too.
+INSTANTIATE_TEST_SUITE_P(More, OnTheDesktop,
+                         ::testing::Values(Named("KWin"), Named("LxqtOpenbox"), Named("Mate"),
+                                           Named("I3")),
                          [](const auto& info) { return info.param.Name; });
 
 }  // namespace

@@ -57,17 +57,74 @@ const std::vector<Desktop>& All() {
        true,
        {{".icewm/winoptions", "Pinorra.ignoreQuickSwitch: 1\n"}}},
       {"Picom", {{{"picom", "--shadow"}, Until::Composites}}},
-      // Under a window manager's frames picom reads its shadow hint off the frame, which
-      // the program cannot set: the README's rule leaves it out by class (and here the
-      // test's own window behind the tree too).
+      // Under a window manager's frames picom reads its shadow hint off the frame: Pinorra
+      // asks for none there. The test's own window behind the tree is left out by name.
       {"OpenboxWithPicom",
        {{{"openbox"}, Until::ManagesWindows}, {{"picom", "--shadow"}, Until::Composites}},
        true,
-       {{"config/picom.conf",
-         "shadow-exclude = [ \"class_g = 'example.pinorra.Pinorra'\", \"name = 'Behind'\" ];\n"}}},
+       {{"config/picom.conf", "shadow-exclude = [ \"name = 'Behind'\" ];\n"}}},
       {"Xcompmgr", {{{"xcompmgr", "-c"}, Until::Composites}}},
   };
   return desktops;
+}
+
+const std::vector<Desktop>& More() {
+  static const std::vector<Desktop> desktops = {
+      // plasmashell and KWin's effects talk over the session bus. KWin's Alt+Tab does not
+      // always take the test's synthesised keys: its switcher's state is read back instead.
+      {"KWin",
+       {{{"dbus-daemon", "--session", "--nofork", "--address=unix:path=@BUS@"}, Until::BusListens},
+        {{"kwin_x11"}, Until::ManagesWindows},
+        {{"plasmashell"}, Until::PanelStands}},
+       true,
+       // KWin asks for the start-up splash, which would cover the whole screen a while; the
+       // pointer the test parks in the top left corner would open its overview.
+       {{"config/ksplashrc", "[KSplash]\nEngine=none\nTheme=None\n"},
+        {"config/kwinrc",
+         "[Effect-overview]\nBorderActivate=9\n[ElectricBorders]\nTopLeft=None\n"}},
+       true,
+       false},
+      {"Awesome", {{{"awesome"}, Until::ManagesWindows}}, true},
+      {"Fluxbox", {{{"fluxbox"}, Until::ManagesWindows}}, true},
+      {"LxqtOpenbox",
+       {{{"dbus-daemon", "--session", "--nofork", "--address=unix:path=@BUS@"}, Until::BusListens},
+        {{"openbox"}, Until::ManagesWindows},
+        {{"lxqt-panel"}, Until::PanelStands}},
+       true},
+      // Without a configuration of the user's, i3 would start its wizard and its bar. The
+      // test's own windows float where they are put, as Pinorra's fixed-size ones do; i3
+      // paints the root black, and has no Alt+Tab.
+      {"I3",
+       {{{"i3"}, Until::ManagesWindows}},
+       true,
+       {{"config/i3/config",
+         "# i3 config file (v4)\nfont pango:monospace 8\nfloating_modifier Mod1\n"
+         "for_window [title=\"^Behind$\"] floating enable, border none, move position 342 240\n"
+         "for_window [title=\"^Aside$\"] floating enable, border none, move position 1040 60\n"}},
+       true,
+       false},
+      {"Mate",
+       {{{"dbus-daemon", "--session", "--nofork", "--address=unix:path=@BUS@"}, Until::BusListens},
+        {{"marco", "--composite"}, Until::ManagesWindows},
+        {{"mate-panel"}, Until::PanelStands}},
+       true,
+       {},
+       true},
+  };
+  return desktops;
+}
+
+const Desktop& Named(const std::string& name) {
+  for (const auto* list : {&All(), &More()})
+    for (const Desktop& desktop : *list)
+      if (desktop.Name == name) return desktop;
+  throw std::invalid_argument("no desktop named " + name);
+}
+
+std::string Missing(const Desktop& desktop) {
+  for (const Step& step : desktop.Steps)
+    if (!std::filesystem::exists("/usr/bin/" + step.Command[0])) return step.Command[0];
+  return {};
 }
 
 RootHeartbeat::RootHeartbeat(const std::string& display) {
@@ -216,7 +273,8 @@ struct Shaped {
 
 std::string ScreenDiffers(const VirtualScreen& screen, Connection& x,
                           const std::vector<WindowInfo>& topFirst, int margin,
-                          std::chrono::milliseconds limit) {
+                          std::chrono::milliseconds limit,
+                          const std::vector<std::uint32_t>* backdrop) {
   std::vector<Shaped> windows;
   int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
   for (const WindowInfo& info : topFirst) {
@@ -256,7 +314,10 @@ std::string ScreenDiffers(const VirtualScreen& screen, Connection& x,
         const std::uint32_t seen = shown[static_cast<std::size_t>(y) * width + xx];
         const auto owner = std::find_if(windows.begin(), windows.end(),
                                         [&](const Shaped& w) { return w.Covers(xx, y); });
-        const std::uint32_t expected = owner == windows.end() ? 0xFFFFFFFFu : owner->At(xx, y);
+        const std::uint32_t desktop = backdrop && backdrop->size() == shown.size()
+                                          ? (*backdrop)[static_cast<std::size_t>(y) * width + xx]
+                                          : 0xFFFFFFFFu;
+        const std::uint32_t expected = owner == windows.end() ? desktop : owner->At(xx, y);
         if (seen == expected) continue;
         if (firstX < 0) firstX = xx, firstY = y;
         if (owner != windows.end()) {
@@ -297,6 +358,41 @@ void Activate(Connection& x, unsigned long window) {
   XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask,
              &event);
   XSync(dpy, False);
+}
+
+std::vector<std::uint32_t> StillScreen(const VirtualScreen& screen) {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> last = screen.Screenshot(width, height);
+  const auto until = Clock::now() + 20s;
+  while (Clock::now() < until) {
+    std::this_thread::sleep_for(1s);
+    std::vector<std::uint32_t> now = screen.Screenshot(width, height);
+    if (now == last) break;
+    last = std::move(now);
+  }
+  return last;
+}
+
+bool SwitchToWorkspace(Connection& x, unsigned long workspace) {
+  Display* dpy = x.Raw();
+  const Window root = DefaultRootWindow(dpy);
+  const auto count = x.Property(root, "_NET_NUMBER_OF_DESKTOPS");
+  if (count.empty() || count[0] <= workspace) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = root;
+  event.xclient.message_type = XInternAtom(dpy, "_NET_CURRENT_DESKTOP", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(workspace);
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(dpy, False);
+  return WaitFor(
+      [&] {
+        const auto current = x.Property(root, "_NET_CURRENT_DESKTOP");
+        return !current.empty() && current[0] == workspace;
+      },
+      10s);
 }
 
 namespace {

@@ -38,6 +38,12 @@ struct Desktop {
   bool ManagesWindows = false;
   // Files its home holds before it starts, by their path in the home.
   std::map<std::string, std::string> Files;
+  // Whether it paints a background of its own over the white root (plasmashell's desktop)
+  // or decorates the test's own windows (marco's shadows): then the screen beside Pinorra's
+  // windows is compared with the screen as it was before them.
+  bool OwnBackground = false;
+  // Whether it has an Alt+Tab window switcher.
+  bool Switcher = true;
 };
 
 inline void PrintTo(const Desktop& desktop, std::ostream* out) {
@@ -47,6 +53,13 @@ inline void PrintTo(const Desktop& desktop, std::ostream* out) {
 // Openbox with tint2, xfwm4 with xfce4-panel, IceWM, picom with shadows (alone, and under
 // Openbox with the README's rule), xcompmgr with client-side shadows.
 const std::vector<Desktop>& All();
+// KWin with plasmashell, awesome, fluxbox, Openbox with lxqt-panel, and MATE (marco with its
+// compositor, and mate-panel).
+const std::vector<Desktop>& More();
+// The one of either list by that name; throws for a name that is in neither.
+const Desktop& Named(const std::string& name);
+// The first of its programs that is not installed; empty when all are.
+std::string Missing(const Desktop& desktop);
 
 // Changes a property of the root window four times a second, as long as it lives. Openbox
 // under picom now and then goes to sleep with requests it has already read (a map, a key)
@@ -96,9 +109,12 @@ void PaintRootWhite(Connection& x);
 // pixels of their boxes the white desktop, unshaded. Waits up to limit for a moment when
 // the windows hold still around a screenshot; says what differed then, nothing when all
 // agreed.
+// With a backdrop (a screenshot as wide as the screen), the desktop beside the windows must
+// show that instead of white.
 std::string ScreenDiffers(const VirtualScreen& screen, Connection& x,
                           const std::vector<WindowInfo>& topFirst, int margin,
-                          std::chrono::milliseconds limit = std::chrono::seconds(15));
+                          std::chrono::milliseconds limit = std::chrono::seconds(15),
+                          const std::vector<std::uint32_t>* backdrop = nullptr);
 
 // The window that has the keyboard focus, as the window manager says; 0 when none.
 unsigned long ActiveWindow(Connection& x);
@@ -107,6 +123,14 @@ void Activate(Connection& x, unsigned long window);
 // Alt+Tab, pressed and let go, as a person switching windows does: Alt held until the
 // switcher shows, and pressed again when none showed within three seconds.
 void PressAltTab(Connection& x);
+
+// The screen once it has held still for a second (a desktop's background fades in), within
+// twenty seconds; as it is then when it never does.
+std::vector<std::uint32_t> StillScreen(const VirtualScreen& screen);
+
+// Switches to the workspace, as a pager does, and waits until the window manager says it
+// did; false when it has fewer workspaces or did not switch.
+bool SwitchToWorkspace(Connection& x, unsigned long workspace);
 
 // Whether a click at the point of the screen reaches the window (the root window too,
 // where no window manager holds its clicks), within a few seconds.

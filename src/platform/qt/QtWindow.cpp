@@ -89,13 +89,13 @@ class QtWindow : public Window {
       EverShown = true;
       CentreOnScreen();
     }
-    if (mapping) BeforeX11Map(*Widget, firstShow);
+    if (mapping) BeforeX11Map(*Widget, firstShow, Placed);
     if (visible)
       Widget->setVisible(true);
     else
       Hide();
     if (Layer) Layer->SetVisible(visible);
-    if (mapping) AfterX11Map(*Widget);
+    if (mapping) AfterX11Map(*Widget, Placed);
     if (mapping && Sys.OnWayland() && !Layer) PlaceOffTaskLists(*Widget, Placed);
     Sys.Flush();
   }
