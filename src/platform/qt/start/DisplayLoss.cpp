@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -37,12 +38,16 @@ bool LocalDisplayNumber(const std::string& display, std::string& number) {
   return !number.empty() && number.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// Only a socket nobody listens on, or none at all, is a server gone. A server that is
+// stopped or too busy to take connections leaves its queue full: that one is there, and the
+// probe never waits on it.
 bool Answers(const sockaddr_un& address, socklen_t size) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return true;  // cannot tell: as if it answered
-  const bool answers = connect(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0;
+  const bool refused = connect(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0 &&
+                       (errno == ECONNREFUSED || errno == ENOENT);
   close(fd);
-  return answers;
+  return !refused;
 }
 
 // A crash while the display is there is a crash: it goes on to the handler before ours (the
