@@ -123,7 +123,16 @@ void SurfaceView::Present() {
   if (rects.empty()) return;
   LastPresent = std::chrono::steady_clock::now();
   if (X11Presenter* direct = DirectPresenter()) {
-    direct->Put(Shown->Image(), rects, at);
+    // Joined one by one: a region set from rectangles at once takes them in bands of rows.
+    QRegion reach;
+    for (const QRect& r : rects)
+      reach += r.translated(at);
+    // A see-through window stays see-through outside its shape, as Qt's paint leaves it.
+    if (shaped && window()->testAttribute(Qt::WA_TranslucentBackground))
+      reach &= shaped->ShapeRegion;
+    const qreal scale = devicePixelRatioF();
+    if (scale != 1) reach = QTransform::fromScale(scale, scale).map(reach);
+    direct->Put(Shown->Image(), rects, at, std::vector<QRect>(reach.begin(), reach.end()));
     return;
   }
   // Qt puts each rectangle of a region apart, and the X server clips each put to every box
@@ -147,14 +156,18 @@ void SurfaceView::Present() {
 }
 
 X11Presenter* SurfaceView::DirectPresenter() {
-  if (!Sys.OnX11() || devicePixelRatioF() != 1) return nullptr;
+  // Qt scales by whole device pixels a side, or samples in between; only the first is a
+  // block of pixels a put can copy.
+  const qreal ratio = devicePixelRatioF();
+  const int scale = static_cast<int>(ratio);
+  if (!Sys.OnX11() || ratio != scale || scale < 1) return nullptr;
   // Qt paints the other widgets of the window, and would paint over what came past it.
   for (const QWidget* other : window()->findChildren<QWidget*>())
     if (other != this && other->isVisible()) return nullptr;
   if (NoDirect) return nullptr;
   const Bitmap& image = Shown->Image();
-  if (!Direct || !Direct->Fits(image)) {
-    Direct = X11Presenter::For(*window(), image.Width(), image.Height());
+  if (!Direct || !Direct->Fits(image, scale)) {
+    Direct = X11Presenter::For(*window(), image.Width(), image.Height(), scale);
     // A server that shares no memory with us will not start to: Qt presents from then on.
     NoDirect = !Direct;
     if (!Direct) return nullptr;
