@@ -123,16 +123,25 @@ void SurfaceView::Present() {
   if (rects.empty()) return;
   LastPresent = std::chrono::steady_clock::now();
   if (X11Presenter* direct = DirectPresenter()) {
-    // Joined one by one: a region set from rectangles at once takes them in bands of rows.
-    QRegion reach;
-    for (const QRect& r : rects)
-      reach += r.translated(at);
-    // A see-through window stays see-through outside its shape, as Qt's paint leaves it.
-    if (shaped && window()->testAttribute(Qt::WA_TranslucentBackground))
-      reach &= shaped->ShapeRegion;
-    const qreal scale = devicePixelRatioF();
-    if (scale != 1) reach = QTransform::fromScale(scale, scale).map(reach);
-    direct->Put(Shown->Image(), rects, at, std::vector<QRect>(reach.begin(), reach.end()));
+    // The rectangles are apart, and so are their pieces inside the shape: each is cut on its
+    // own, as a region joined from them all would cost more than the present itself.
+    const bool seeThrough = shaped && window()->testAttribute(Qt::WA_TranslucentBackground);
+    const int scale = static_cast<int>(devicePixelRatioF());
+    std::vector<QRect> clip;
+    auto reach = [&](const QRect& r) {
+      clip.emplace_back(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
+    };
+    for (const QRect& r : rects) {
+      const QRect inWindow = r.translated(at);
+      if (!seeThrough) {
+        reach(inWindow);
+        continue;
+      }
+      // A see-through window stays see-through outside its shape, as Qt's paint leaves it.
+      for (const QRect& piece : shaped->ShapeRegion.intersected(inWindow))
+        reach(piece);
+    }
+    direct->Put(Shown->Image(), rects, at, clip);
     return;
   }
   // Qt puts each rectangle of a region apart, and the X server clips each put to every box
