@@ -123,25 +123,7 @@ void SurfaceView::Present() {
   if (rects.empty()) return;
   LastPresent = std::chrono::steady_clock::now();
   if (X11Presenter* direct = DirectPresenter()) {
-    // The rectangles are apart, and so are their pieces inside the shape: each is cut on its
-    // own, as a region joined from them all would cost more than the present itself.
-    const bool seeThrough = shaped && window()->testAttribute(Qt::WA_TranslucentBackground);
-    const int scale = static_cast<int>(devicePixelRatioF());
-    std::vector<QRect> clip;
-    auto reach = [&](const QRect& r) {
-      clip.emplace_back(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
-    };
-    for (const QRect& r : rects) {
-      const QRect inWindow = r.translated(at);
-      if (!seeThrough) {
-        reach(inWindow);
-        continue;
-      }
-      // A see-through window stays see-through outside its shape, as Qt's paint leaves it.
-      for (const QRect& piece : shaped->ShapeRegion.intersected(inWindow))
-        reach(piece);
-    }
-    direct->Put(Shown->Image(), rects, at, clip);
+    direct->Put(Shown->Image(), rects, at);
     return;
   }
   // Qt puts each rectangle of a region apart, and the X server clips each put to every box

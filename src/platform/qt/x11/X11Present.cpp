@@ -12,10 +12,10 @@ namespace Pinorra {
 
 namespace {
 
-// Our pixels are 0xAARRGGBB, 32 bits a pixel and all opaque: a window of 24 bits takes
-// them as they are, one of 32 (a compositor's see-through window) with their alpha.
-constexpr std::uint8_t PlainDepth = 24;
-constexpr std::uint8_t AlphaDepth = 32;
+// Our pixels are 0x..RRGGBB, 32 bits a pixel. A compositor's see-through window of 32 bits
+// is left to Qt: there one put clipped to the shape cost the X server more than it saved us
+// (bench/steady.sh with STEADY_COMPOSITOR=picom: 1.44 % against 1.42 % a core in all).
+constexpr std::uint8_t WindowDepth = 24;
 constexpr std::uint8_t BitsPerPixel = 32;
 
 // The server takes pixels of this depth as 32-bit words of our byte order.
@@ -41,15 +41,15 @@ std::unique_ptr<X11Presenter> X11Presenter::For(QWidget& window, int width, int 
       xcb_get_geometry_reply(c, xcb_get_geometry(c, target), nullptr);
   const std::uint8_t depth = geometry ? geometry->depth : 0;
   std::free(geometry);
-  if ((depth != PlainDepth && depth != AlphaDepth) || !TakesOurPixels(c, depth)) return nullptr;
-  std::unique_ptr<X11Presenter> presenter(new X11Presenter(c, target, width, height, scale, depth));
+  if (depth != WindowDepth || !TakesOurPixels(c, depth)) return nullptr;
+  std::unique_ptr<X11Presenter> presenter(new X11Presenter(c, target, width, height, scale));
   if (!presenter->Attach()) return nullptr;
   return presenter;
 }
 
 X11Presenter::X11Presenter(xcb_connection_t* c, xcb_window_t window, int width, int height,
-                           int scale, std::uint8_t depth)
-    : C(c), Target(window), Width(width), Height(height), Scale(scale), Depth(depth) {}
+                           int scale)
+    : C(c), Target(window), Width(width), Height(height), Scale(scale) {}
 
 bool X11Presenter::Attach() {
   xcb_shm_query_version_reply_t* version =
@@ -91,9 +91,8 @@ X11Presenter::~X11Presenter() {
   xcb_flush(C);
 }
 
-void X11Presenter::Put(const Bitmap& picture, const std::vector<QRect>& rects, QPoint offset,
-                       const std::vector<QRect>& clip) {
-  if (rects.empty() || clip.empty()) return;
+void X11Presenter::Put(const Bitmap& picture, const std::vector<QRect>& rects, QPoint offset) {
+  if (rects.empty()) return;
   if (LastPutRead) {
     // Asked a frame ago, so answered long since: this seldom waits.
     std::free(xcb_get_input_focus_reply(C, *LastPutRead, nullptr));
@@ -122,10 +121,12 @@ void X11Presenter::Put(const Bitmap& picture, const std::vector<QRect>& rects, Q
     bottom = std::max(bottom, r.bottom() + 1);
   }
   std::vector<xcb_rectangle_t> boxes;
-  boxes.reserve(clip.size());
-  for (const QRect& r : clip)
-    boxes.push_back({static_cast<int16_t>(r.left()), static_cast<int16_t>(r.top()),
-                     static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
+  boxes.reserve(rects.size());
+  for (const QRect& r : rects)
+    boxes.push_back({static_cast<int16_t>((r.left() + offset.x()) * Scale),
+                     static_cast<int16_t>((r.top() + offset.y()) * Scale),
+                     static_cast<uint16_t>(r.width() * Scale),
+                     static_cast<uint16_t>(r.height() * Scale)});
   xcb_set_clip_rectangles(C, XCB_CLIP_ORDERING_UNSORTED, Gc, 0, 0,
                           static_cast<uint32_t>(boxes.size()), boxes.data());
   xcb_shm_put_image(
@@ -133,7 +134,7 @@ void X11Presenter::Put(const Bitmap& picture, const std::vector<QRect>& rects, Q
       static_cast<uint16_t>(left * Scale), static_cast<uint16_t>(top * Scale),
       static_cast<uint16_t>((right - left) * Scale), static_cast<uint16_t>((bottom - top) * Scale),
       static_cast<int16_t>((left + offset.x()) * Scale),
-      static_cast<int16_t>((top + offset.y()) * Scale), Depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+      static_cast<int16_t>((top + offset.y()) * Scale), WindowDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
       Segment, 0);
   LastPutRead = xcb_get_input_focus(C);
   xcb_flush(C);
