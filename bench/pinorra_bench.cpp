@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
   });
   Print("anim_repaint_tick_ms", repaintTicks / 2, "ms");
   Print("anim_kept_spans", static_cast<double>(f.Canvas.Batch().KeptSpans()), "spans");
+  Print("anim_replays", static_cast<double>(f.Canvas.Batch().Replays), "passes");
   (void)sink;
   return 0;
 }

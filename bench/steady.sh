@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Starts Pinorra on Xvfb, waits until the snow falls, then measures 30 s of it: the
-# program's and the X server's CPU (% of one core, from /proc) and the program's peak RSS.
+# Starts Pinorra on Xvfb (1024 × 768 at 96 DPI), waits until the snow falls, then measures
+# 60 s of it from the 25th second: the program's and the X server's CPU (% of one core, from
+# /proc), and the program's private memory (USS, from smaps_rollup) and peak RSS.
+# STEADY_COMPOSITOR=picom runs `picom --backend xrender` and counts its CPU in the total;
+# STEADY_SCALE=2 has Qt scale by two on a screen of twice the pixels a side (2048 × 1536).
 # Then, apart so that neither disturbs the CPU figures, 60 s from the tree's showing (snow
 # from 21 s on) of the same program built with a log of its animation's ticks, against the X
 # server's DAMAGE events on its window: phases_shown_pct is, of the animation's pictures that
@@ -9,42 +12,59 @@
 # Prints "name: value unit" lines. Usage: bench/steady.sh [BUILD_DIR]
 set -euo pipefail
 build=${1:-"$(cd "$(dirname "$0")/.." && pwd)/build"}
-window=30
+window=60
 phase_window=60
-snow_after=23  # the snow falls from 21 s on
+snow_after=25  # the snow falls from 21 s on
+scale=${STEADY_SCALE:-1}
+compositor=${STEADY_COMPOSITOR:-none}
 
 work=$(mktemp -d)
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
 # -noreset: the second program must not find the server starting over as the first one goes.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 $((1024 * scale))x$((768 * scale))x24 -dpi 96 -nolisten tcp -noreset \
+  3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 pids+=($xvfb)
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")" WAYLAND_DISPLAY= QT_QPA_PLATFORM=xcb
 
-"$build/Pinorra" 2>/dev/null &
+composited=
+if [[ $compositor == picom ]]; then
+  picom --backend xrender >/dev/null 2>&1 &
+  composited=$!
+  pids+=($composited)
+  sleep 1
+fi
+QT_SCALE_FACTOR=$scale "$build/Pinorra" 2>/dev/null &
 pinorra=$!
 pids+=($pinorra)
 sleep $snow_after
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
-p0=$(ticks $pinorra); x0=$(ticks $xvfb); t0=$(date +%s.%N)
+comp() { if [[ -n $composited ]]; then ticks $composited; else echo 0; fi; }
+p0=$(ticks $pinorra); x0=$(ticks $xvfb); c0=$(comp); t0=$(date +%s.%N)
 sleep $window
-p1=$(ticks $pinorra); x1=$(ticks $xvfb); t1=$(date +%s.%N)
+p1=$(ticks $pinorra); x1=$(ticks $xvfb); c1=$(comp); t1=$(date +%s.%N)
 rss_kb=$(awk '/VmHWM/ {print $2}' "/proc/$pinorra/status")
+uss_kb=$(awk '/^Private_(Clean|Dirty)/ {n += $2} END {print n}' "/proc/$pinorra/smaps_rollup")
 kill $pinorra
 wait $pinorra 2>/dev/null || true
 
-awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" -v rss="$rss_kb" 'BEGIN {
+awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v c=$((c1 - c0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
+  -v rss="$rss_kb" -v uss="$uss_kb" 'BEGIN {
   s = t1 - t0
   printf "steady_cpu_pct: %.3f %%\n", 100 * p / hz / s
   printf "xserver_cpu_pct: %.3f %%\n", 100 * x / hz / s
-  printf "steady_total_cpu_pct: %.3f %%\n", 100 * (p + x) / hz / s
+  printf "compositor_cpu_pct: %.3f %%\n", 100 * c / hz / s
+  printf "steady_total_cpu_pct: %.3f %%\n", 100 * (p + x + c) / hz / s
+  printf "private_mb: %.2f MB\n", uss / 1024
   printf "peak_rss_mb: %.1f MB\n", rss / 1024
 }'
 
+# STEADY_PHASES=0 leaves the phases out, where only the costs are wanted.
+[[ ${STEADY_PHASES:-1} == 1 ]] || exit 0
 "$build/bench/pinorra_phase_log" "$work/phases" 2>/dev/null &
 logged=$!
 pids+=($logged)

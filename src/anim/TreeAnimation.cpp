@@ -1,11 +1,12 @@
 #include "TreeAnimation.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "tree/Baubles.h"
 #include "tree/StarHalo.h"
 #include "tree/Stars.h"
-#include "tree/TreeBody.h"
+#include "tree/TreeCommand.h"
 
 namespace Pinorra {
 
@@ -24,28 +25,34 @@ int Whole(double value) {
   return static_cast<int>(std::floor(value));
 }
 
+// The animation's passes. Each one's strokes follow from the screen's pixel size and the
+// tree top alone (with the canvas's own state), never from the shades: the shades only
+// colour them.
+enum class PassOf : std::uint32_t { Baubles = 1, BranchStars, TopStar, Tree, TreeWithoutBaubles };
+
 // A pass that does not yield lets nothing look at the canvas before it ends, so its strokes
-// land together, and a pass that repeats an earlier one's geometry costs only the colours.
+// land together, and a pass that repeats an earlier one's geometry replays the pixels kept
+// for it in its own colours.
 template <typename Drawing>
-void Pass(TreePainter& s, Drawing draw) {
+void Pass(TreePainter& s, PassOf which, Drawing draw) {
   if (s.YieldWhileDrawing) {
     draw();
     return;
   }
-  s.Canvas.BeginBatch();
+  Surface::PassName name;
+  name.Which = static_cast<std::uint32_t>(which);
+  name.Places[0] = s.TwipsPerPixelX;
+  name.Places[1] = s.TwipsPerPixelY;
+  name.Places[2] = s.TopX;
+  name.Places[3] = s.TopY;
+  s.Canvas.BeginPass(name);
   draw();
   s.Canvas.EndBatch();
 }
 
 void RepaintTree(TreePainter& s, bool withBaubles) {
-  Pass(s, [&] {
-    DrawTreeBase(s);
-    DrawTreeBody(s);
-    if (withBaubles) DrawBaubles(s);
-    DrawBranchStars(s);
-    DrawStarHalo(s);
-    DrawTopStar(s);
-  });
+  Pass(s, withBaubles ? PassOf::Tree : PassOf::TreeWithoutBaubles,
+       [&] { DrawTree(s, withBaubles); });
 }
 
 }  // namespace
@@ -68,11 +75,11 @@ void TimerAnimTree_Timer(TreeAnimation& a, BuildVariant variant) {
     s.YieldWhileDrawing = false;
   }
 
-  if (c != 1 && c != 6) Pass(s, [&] { DrawBaubles(s); });
+  if (c != 1 && c != 6) Pass(s, PassOf::Baubles, [&] { DrawBaubles(s); });
   a.Sys.DoEvents();
-  if (c != 2 && c != 8) Pass(s, [&] { DrawBranchStars(s); });
+  if (c != 2 && c != 8) Pass(s, PassOf::BranchStars, [&] { DrawBranchStars(s); });
   a.Sys.DoEvents();
-  Pass(s, [&] {
+  Pass(s, PassOf::TopStar, [&] {
     DrawStarHalo(s);
     DrawTopStar(s);
   });

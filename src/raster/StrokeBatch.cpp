@@ -1,41 +1,25 @@
 #include "StrokeBatch.h"
 
+#include "Checks.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace Pinorra {
 
 namespace {
 
-constexpr std::size_t KeptGeometries = 6;  // the animation repeats four or five
+constexpr std::size_t KeptGeometries = 6;  // the animation's five passes, and one to spare
 constexpr std::size_t FewestStrokes = 64;  // below this, drawing costs less than keeping
 // Spans keep their places and strokes in 16 bits.
 constexpr int LargestSide = std::numeric_limits<std::uint16_t>::max();
 constexpr std::size_t MostStrokes = std::numeric_limits<std::uint16_t>::max();
 
-std::uint64_t Bits(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
 // From column x of a row, the first pixel that holds a stroke's number (1 to 65,535: no
-// opaque pixel, and not the blank 0), or end. Four pixels a compare where the machine can.
+// opaque pixel, and not the blank 0), or end. A geometry is learnt once for its name, so
+// this runs a few times a run and needs no vector form.
 int SkipUnnumbered(const std::uint32_t* row, int x, int end) {
-#ifdef __SSE2__
-  const __m128i one = _mm_set1_epi32(1);
-  const __m128i zero = _mm_setzero_si128();
-  for (; x + 4 <= end; x += 4) {
-    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-    const __m128i high = _mm_srli_epi32(_mm_sub_epi32(four, one), 16);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(high, zero)) != 0) break;
-  }
-#endif
   while (x < end && (row[x] - 1u) >> 16 != 0)
     ++x;
   return x;
@@ -47,18 +31,16 @@ bool StrokeBatch::Circle(double cx, double cy, double r, int pen, std::uint32_t 
   if (pen > 255) return false;
   const auto place = static_cast<std::uint32_t>(UsedCentres);
   Centres.Put(UsedCentres++, Centre{cx, cy, r});
-  Key = Mix(Mix(Key, Bits(cx)), Bits(cy));
-  Add({pixel, Kind::Circle, static_cast<std::uint8_t>(std::max(pen, 0)),
-       static_cast<std::int16_t>(place & 0xFFFF), static_cast<std::int16_t>(place >> 16), 0, 0},
-      Bits(r));
+  Strokes.Put(Used++, {pixel, Kind::Circle, static_cast<std::uint8_t>(std::max(pen, 0)),
+                       static_cast<std::int16_t>(place & 0xFFFF),
+                       static_cast<std::int16_t>(place >> 16), 0, 0});
   return true;
 }
 
 bool StrokeBatch::Dot(int x, int y, int pen, std::uint32_t pixel) {
   if (!Fits(x) || !Fits(y) || pen > 255) return false;
-  Add({pixel, Kind::Dot, static_cast<std::uint8_t>(std::max(pen, 0)), static_cast<std::int16_t>(x),
-       static_cast<std::int16_t>(y), 0, 0},
-      Pack(x, y, 0, 0));
+  Strokes.Put(Used++, {pixel, Kind::Dot, static_cast<std::uint8_t>(std::max(pen, 0)),
+                       static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0, 0});
   return true;
 }
 
@@ -94,15 +76,9 @@ StrokeBatch::Geometry& StrokeBatch::Learn(Bitmap& image) {
     Draw(numbers, Strokes[i], static_cast<std::uint32_t>(i + 1));
   try {
     Geometry learnt;
-    learnt.Key = Key;
-    learnt.Width = image.Width();
-    learnt.Height = image.Height();
-    learnt.Strokes.reserve(Used);
-    for (std::size_t i = 0; i < Used; ++i)
-      learnt.Strokes.push_back(Strokes[i]);
-    learnt.Centres.reserve(UsedCentres);
-    for (std::size_t i = 0; i < UsedCentres; ++i)
-      learnt.Centres.push_back(Centres[i]);
+    learnt.By = Named;
+    learnt.FromEntryPoint = EntryPoint;
+    learnt.StrokeCount = Used;
     DirtyArea tiles;
     tiles.Resize(image.Width(), image.Height());
     // Counted first, so that the spans take their memory once.
@@ -142,25 +118,6 @@ StrokeBatch::Geometry& StrokeBatch::Keep(Geometry learnt) {
   return oldest;
 }
 
-bool StrokeBatch::Repeats(const Geometry& kept, const Bitmap& image) const {
-  if (kept.Key != Key || kept.Strokes.size() != Used || kept.Centres.size() != UsedCentres ||
-      kept.Width != image.Width() || kept.Height != image.Height()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < Used; ++i) {
-    const Stroke& a = kept.Strokes[i];
-    const Stroke& b = Strokes[i];
-    if (a.What != b.What || a.Pen != b.Pen || a.A != b.A || a.B != b.B || a.C != b.C ||
-        a.D != b.D) {
-      return false;
-    }
-  }
-  // Centres compare bit for bit, as the key took them.
-  for (std::size_t i = 0; i < UsedCentres; ++i)
-    if (std::memcmp(&kept.Centres[i], &Centres[i], sizeof(Centre)) != 0) return false;
-  return true;
-}
-
 bool StrokeBatch::AllOpaque(const Bitmap& image) {
   const std::uint32_t* p = image.Data();
   std::uint32_t all = 0xFF000000u;
@@ -174,23 +131,77 @@ void StrokeBatch::DrawEach(Bitmap& image) {
     Draw(image, Strokes[i], Strokes[i].Pixel);
 }
 
-void StrokeBatch::DrawInto(Bitmap& image) {
+bool StrokeBatch::SameName(const Geometry& kept, const Name& name) {
+  const Name& a = kept.By;
+  if (a.Which != name.Which || a.Width != name.Width || a.Height != name.Height ||
+      a.Mode != name.Mode || a.Pen != name.Pen) {
+    return false;
+  }
+  const std::size_t places = kept.FromEntryPoint ? 6 : 4;
+  return std::memcmp(a.Places, name.Places, places * sizeof(double)) == 0;
+}
+
+void StrokeBatch::Begin(const Name& name) {
+  Naming = true;
+  EntryPoint = false;
+  Named = name;
+  for (std::size_t i = 0; i < Kept.size(); ++i) {
+    if (SameName(Kept[i], name)) {
+      Replay = i;
+      Colours.clear();
+      Colours.reserve(Kept[i].StrokeCount);
+      return;
+    }
+  }
+}
+
+// The kept spans in this pass's colours. A pass whose strokes do not match the count its
+// name was learnt with was misnamed by its caller; its spans would take colours it never
+// gave, so it lands nothing.
+void StrokeBatch::Replayed(Bitmap& image) {
+  Geometry& geometry = Kept[Replay];
+  Replay = None;
+  PINORRA_VERIFY(Colours.size() == geometry.StrokeCount);
+  if (Colours.size() != geometry.StrokeCount) return;
+  geometry.LastUse = ++Uses;
+  ++Replays;
+  for (const Span& span : geometry.Spans)
+    image.StoreSpan(span.Y, span.X, span.Length, Colours[span.Stroke]);
+  image.Dirty.MarkAs(geometry.Tiles);
+}
+
+void StrokeBatch::DrawInto(Bitmap& image, bool passEnds) {
+  const bool whole = Naming && passEnds;
+  Naming = false;
+  if (Replay != None) {
+    PINORRA_VERIFY(passEnds);
+    Replayed(image);
+    Colours.clear();
+    return;
+  }
   if (Used == 0) return;
-  if (Used < FewestStrokes || Used > MostStrokes || image.Width() > LargestSide ||
+  // A pass too small to be worth keeping, or cut short by something that read the image,
+  // is drawn stroke by stroke.
+  if (!whole || Used < FewestStrokes || Used > MostStrokes || image.Width() > LargestSide ||
       image.Height() > LargestSide) {
     DrawEach(image);
-  } else {
-    auto known = std::find_if(Kept.begin(), Kept.end(),
-                              [&](const Geometry& g) { return Repeats(g, image); });
-    Geometry& geometry = known != Kept.end() ? *known : Learn(image);
-    geometry.LastUse = ++Uses;
-    for (const Span& span : geometry.Spans)
-      image.StoreSpan(span.Y, span.X, span.Length, Strokes[span.Stroke].Pixel);
-    image.Dirty.MarkAs(geometry.Tiles);
+    Clear();
+    return;
   }
+  Geometry& geometry = Learn(image);
+  geometry.LastUse = ++Uses;
+  for (const Span& span : geometry.Spans)
+    image.StoreSpan(span.Y, span.X, span.Length, Strokes[span.Stroke].Pixel);
+  image.Dirty.MarkAs(geometry.Tiles);
+  Clear();
+  // A geometry is learnt once; the pending strokes need no room until the next.
+  Strokes.Release();
+  Centres.Release();
+}
+
+void StrokeBatch::Clear() {
   Used = 0;
   UsedCentres = 0;
-  Key = Start;
 }
 
 std::size_t StrokeBatch::KeptSpans() const {

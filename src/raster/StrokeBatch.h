@@ -10,37 +10,57 @@
 
 namespace Pinorra {
 
-// Strokes drawn together, with nothing looking at the image between them, land in it at
-// once. A stroke's pixels depend on its geometry alone and each pixel shows the last
-// stroke over it, so a batch that repeats the geometry of a recent one (the animation
-// repaints the same decorations in new shades) only refills that batch's final spans,
-// each in the colour of the stroke that ends there: the image comes out exactly as if
-// every stroke had been drawn again. A geometry counts as repeated only when every stroke
-// matches the kept one exactly; the key only saves comparing with the others.
+// The strokes of one pass, drawn with nothing looking at the image between them, land in it
+// at once. A stroke's pixels depend on its geometry alone and each pixel shows the last
+// stroke over it, so a pass that repeats the geometry of a recent one (the animation
+// repaints the same decorations in new shades) only refills that geometry's final spans,
+// each in the colour of the stroke that ends there: the image comes out exactly as if every
+// stroke had been drawn again. A pass is named by everything its geometry comes from; once
+// a name's geometry is learnt, its strokes bring only their colours, and neither their
+// places nor a comparison are worked out again. Over the ticks of bench/pinorra_bench
+// (callgrind), the strokes drawn one by one take 3.59 G instructions, compared and refilled
+// 1.24 G, replayed by name 0.62 G.
 class StrokeBatch {
  public:
+  // What a pass's geometry comes from, compared bit for bit: which drawing it is, the
+  // places it starts from, the image's size, the scale mode and the pen it starts with. The
+  // last two places are the current point, which counts only for a geometry whose pass
+  // drew from it (a line from the current point before any stroke of its own).
+  struct Name {
+    std::uint32_t Which = 0;
+    std::int32_t Width = 0, Height = 0, Mode = 0, Pen = 0;
+    double Places[6] = {};
+  };
+  // Opens a pass: when its name's geometry is kept, the strokes that follow come as Colour
+  // calls, in the order the first drawing of that geometry made them.
+  void Begin(const Name& name);
+  bool Replaying() const { return Replay != None; }
+  void DrewFromEntryPoint() { EntryPoint = true; }
+  void Colour(std::uint32_t pixel) { Colours.push_back(pixel); }
+
   // Each returns false, keeping nothing, for what it cannot keep (a place beyond 16 bits,
   // a pen above 255); the caller lands the batch and draws that stroke itself.
   bool Line(int x0, int y0, int x1, int y1, int pen, std::uint32_t pixel) {
     if (!Fits(x0) || !Fits(y0) || !Fits(x1) || !Fits(y1) || pen > 255) return false;
-    Add({pixel, Kind::Line, static_cast<std::uint8_t>(std::max(pen, 0)),
-         static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
-         static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1)},
-        Pack(x0, y0, x1, y1));
+    Strokes.Put(Used++, {pixel, Kind::Line, static_cast<std::uint8_t>(std::max(pen, 0)),
+                         static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
+                         static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1)});
     return true;
   }
   bool Circle(double cx, double cy, double r, int pen, std::uint32_t pixel);
   bool Dot(int x, int y, int pen, std::uint32_t pixel);
-  bool Empty() const { return Used == 0; }
+  bool Empty() const { return Used == 0 && Replay == None; }
 
-  // Draws the strokes kept so far into the image and starts again.
-  void DrawInto(Bitmap& image);
+  // Draws the strokes kept so far into the image and starts again. The pass's name holds
+  // only when the whole pass lands at its end; a replay must be whole: nothing reads the
+  // image while a pass whose geometry is kept is open.
+  void DrawInto(Bitmap& image, bool passEnds = false);
 
   // What the kept geometries hold, for the benchmarks.
   std::size_t KeptSpans() const;
+  std::uint64_t Replays = 0;  // passes that replayed a kept geometry
 
  private:
-  friend struct StrokeBatchKeys;  // the tests' way to make two geometries' keys collide
   enum class Kind : std::uint8_t { Line, Circle, Dot };
   // Lines and dots keep their pixels in 16 bits; a circle keeps the number of its place.
   struct Stroke {
@@ -57,31 +77,20 @@ class StrokeBatch {
     std::uint16_t Y, X, Length, Stroke;
   };
   struct Geometry {
-    std::uint64_t Key = 0;
-    int Width = 0, Height = 0;
+    Name By;
+    bool FromEntryPoint = false;
+    std::size_t StrokeCount = 0;
     std::uint64_t LastUse = 0;
-    std::vector<Stroke> Strokes;  // as they came, their colours aside
-    std::vector<Centre> Centres;
     std::vector<Span> Spans;
     DirtyArea::Marks Tiles;  // what the spans mark changed
   };
 
-  static std::uint64_t Mix(std::uint64_t key, std::uint64_t value) {
-    key ^= value + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2);
-    return key * 0x100000001b3ull;
-  }
   static bool Fits(int value) {
     return value >= std::numeric_limits<std::int16_t>::min() &&
            value <= std::numeric_limits<std::int16_t>::max();
   }
-  // Four places that fit in 16 bits each, in one word.
-  static std::uint64_t Pack(int a, int b, int c, int d) {
-    auto bits = [](int v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
-    return bits(a) << 48 | bits(b) << 32 | bits(c) << 16 | bits(d);
-  }
-  // Kept from batch to batch and overwritten, so that a large batch costs no new memory;
-  // grows a block at a time and never moves what it holds, where a vector would take
-  // twice a large batch while it doubles.
+  // Grows a block at a time and never moves what it holds, where a vector would take twice
+  // a large pass while it doubles; let go of once the pass has landed.
   template <typename T>
   class Blocks {
    public:
@@ -92,33 +101,34 @@ class StrokeBatch {
       if ((i >> Shift) == Held.size()) Held.push_back(std::make_unique<T[]>(Mask + 1));
       (*this)[i] = value;
     }
+    void Release() { Held.clear(); }
 
    private:
     static constexpr int Shift = 12;  // 4,096 a block
     static constexpr std::size_t Mask = (std::size_t{1} << Shift) - 1;
     std::vector<std::unique_ptr<T[]>> Held;
   };
-  // The geometry key takes the stroke's kind and pen and one word of its place.
-  void Add(const Stroke& stroke, std::uint64_t place) {
-    Key = Mix(Mix(Key, static_cast<std::uint64_t>(stroke.What) << 8 | stroke.Pen), place);
-    Strokes.Put(Used++, stroke);
-  }
   void Draw(Bitmap& image, const Stroke& stroke, std::uint32_t pixel) const;
-  // True when the batch so far has exactly the kept geometry's strokes, in order.
-  bool Repeats(const Geometry& kept, const Bitmap& image) const;
   Geometry& Learn(Bitmap& image);
   Geometry& Keep(Geometry learnt);
+  static bool SameName(const Geometry& kept, const Name& name);
   static bool AllOpaque(const Bitmap& image);
   void DrawEach(Bitmap& image);
+  void Replayed(Bitmap& image);
+  void Clear();
 
   Blocks<Stroke> Strokes;
   Blocks<Centre> Centres;
   std::size_t Used = 0;
   std::size_t UsedCentres = 0;
-  static constexpr std::uint64_t Start = 0xcbf29ce484222325ull;
-  std::uint64_t Key = Start;
   std::uint64_t Uses = 0;
   std::vector<Geometry> Kept;
+  static constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
+  bool Naming = false;      // a pass is open and has not landed before its end
+  bool EntryPoint = false;  // and has drawn from the current point it started with
+  Name Named;
+  std::size_t Replay = None;           // the kept geometry the open pass repeats
+  std::vector<std::uint32_t> Colours;  // its strokes' colours, sized to the geometry
 };
 
 }  // namespace Pinorra

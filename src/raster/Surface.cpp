@@ -46,6 +46,12 @@ void Surface::Cls() {
 
 void Surface::Line(float x1, float y1, float x2, float y2, Colour colour) {
   Record(SurfaceOp::Kind::Line, x1, y1, x2, y2, 0, colour);
+  OwnPoint = true;
+  if (Replaying()) {
+    Pending.Colour(ToPixel(colour));
+    EndUnworkedAt(x2, y2);
+    return;
+  }
   const int px1 = PixelX(x1), py1 = PixelY(y1), px2 = PixelX(x2), py2 = PixelY(y2);
   const std::uint32_t pixel = ToPixel(colour);
   Stroke([&] { return Pending.Line(px1, py1, px2, py2, DrawWidth, pixel); },
@@ -56,6 +62,13 @@ void Surface::Line(float x1, float y1, float x2, float y2, Colour colour) {
 
 void Surface::LineTo(float x2, float y2, Colour colour) {
   Record(SurfaceOp::Kind::LineContinued, CurrentX, CurrentY, x2, y2, 0, colour);
+  if (!OwnPoint && BatchDepth > 0) Pending.DrewFromEntryPoint();
+  OwnPoint = true;
+  if (Replaying()) {
+    Pending.Colour(ToPixel(colour));
+    EndUnworkedAt(x2, y2);
+    return;
+  }
   // Compared as stored, so a current point moved by hand (or a NaN) is worked out afresh.
   const bool fromEnd = CurrentX == EndX && CurrentY == EndY && Mode == EndMode;
   const int px1 = fromEnd ? EndPixelX : PixelX(CurrentX);
@@ -70,6 +83,13 @@ void Surface::LineTo(float x2, float y2, Colour colour) {
 
 void Surface::Circle(float x, float y, float radius, Colour colour) {
   Record(SurfaceOp::Kind::Circle, x, y, 0, 0, radius, colour);
+  OwnPoint = true;
+  if (Replaying()) {
+    Pending.Colour(ToPixel(colour));
+    CurrentX = x;
+    CurrentY = y;
+    return;
+  }
   // The radius is measured along x, as a twip surface does.
   const double cx = x / UnitX(), cy = y / UnitY(), r = radius / UnitX();
   const std::uint32_t pixel = ToPixel(colour);
@@ -82,6 +102,12 @@ void Surface::Circle(float x, float y, float radius, Colour colour) {
 
 void Surface::PSet(float x, float y, Colour colour) {
   Record(SurfaceOp::Kind::PSet, x, y, 0, 0, 0, colour);
+  OwnPoint = true;
+  if (Replaying()) {
+    Pending.Colour(ToPixel(colour));
+    EndUnworkedAt(x, y);
+    return;
+  }
   const int px = PixelX(x), py = PixelY(y);
   const std::uint32_t pixel = ToPixel(colour);
   Stroke([&] { return Pending.Dot(px, py, DrawWidth, pixel); },
@@ -109,9 +135,27 @@ Colour Surface::GetPixel(int x, int y) const {
   return FromPixel(Pixels.Pixel(x, y));
 }
 
+void Surface::BeginPass(const PassName& name) {
+  if (BatchDepth++ > 0) return;
+  StrokeBatch::Name whole;
+  whole.Which = name.Which;
+  whole.Width = Pixels.Width();
+  whole.Height = Pixels.Height();
+  whole.Mode = static_cast<int>(Mode);
+  whole.Pen = DrawWidth;
+  for (int i = 0; i < 4; ++i)
+    whole.Places[i] = name.Places[i];
+  whole.Places[4] = CurrentX;
+  whole.Places[5] = CurrentY;
+  // What an unnamed batch still holds lands first: the name covers only this pass.
+  Land();
+  OwnPoint = false;
+  Pending.Begin(whole);
+}
+
 void Surface::EndBatch() {
   if (BatchDepth > 0 && --BatchDepth == 0) {
-    Land();
+    Pending.DrawInto(Pixels, true);
     Announce();
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "Bitmap.h"
@@ -70,9 +71,19 @@ class Surface {
   }
   Colour GetPixel(int x, int y) const;
 
-  // Between these (they nest), lines, circles and dots land in the image together at the
-  // end, or as soon as anything reads it; for drawing that nothing can interleave with.
-  void BeginBatch() { ++BatchDepth; }
+  // A pass: between BeginPass and EndBatch (they nest, an inner pass being part of the outer
+  // one) lines, circles and dots land in the image together at the end, or as soon as
+  // anything reads it; for drawing that nothing can interleave with. The pass is named by
+  // what its geometry comes from besides this surface's own state (its size, scale mode, pen
+  // and, where a line starts from it, the current point, which the name takes itself):
+  // which drawing it is and the places it starts from. The caller vouches that the drawing's
+  // strokes follow from these alone, whatever their colours; a pass that repeats a name
+  // replays the pixels kept for it.
+  struct PassName {
+    std::uint32_t Which = 0;
+    double Places[4] = {};
+  };
+  void BeginPass(const PassName& name);
   void EndBatch();
   const StrokeBatch& Batch() const { return Pending; }
 
@@ -105,6 +116,17 @@ class Surface {
     EndPixelX = px;
     EndPixelY = py;
   }
+  // A replayed pass's current point is its strokes' last, but the pixel of it is not worked
+  // out: the next line from it works it out afresh.
+  void EndUnworkedAt(float x, float y) {
+    CurrentX = x;
+    CurrentY = y;
+    EndX = std::numeric_limits<float>::quiet_NaN();
+  }
+  bool Replaying() const { return BatchDepth > 0 && Pending.Replaying(); }
+  // Whether the current point is one a stroke of the open pass left. Snow moves it between
+  // passes; a pass that never draws from the point it found repeats wherever that was.
+  bool OwnPoint = true;
   // Kept in the batch while one is open; otherwise, or when the batch cannot keep it, the
   // stroke is drawn at once after what the batch holds, so that the order holds.
   template <typename Keep, typename Draw>

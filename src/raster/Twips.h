@@ -7,6 +7,14 @@ namespace Pinorra {
 // 32,767 pixels a side.
 constexpr double PlaceLimit = 536870912.0;
 
+// The nearest integer, ties to the even one (10.5 → 10, 11.5 → 12), for |v| below 2^51:
+// adding and taking away 1.5 · 2^52 leaves it in the default rounding mode, the library's
+// nearbyint without its cost.
+inline double NearestEven(double v) {
+  constexpr double Shift = 6755399441055744.0;
+  return (v + Shift) - Shift;
+}
+
 // floor, ceil and nearest (ties to even) to an int without a library call; beyond the
 // limit, and for infinities, the result is held at it; NaN gives the lower end.
 inline int FloorToInt(double v) {
@@ -21,10 +29,7 @@ inline int CeilToInt(double v) {
 }
 inline int NearestEvenToInt(double v) {
   if (!(v > -PlaceLimit && v < PlaceLimit)) return v > 0 ? 536870912 : -536870912;
-  // Adding and taking away 1.5 · 2^52 leaves the nearest integer, ties to even, in the
-  // default rounding mode.
-  constexpr double Shift = 6755399441055744.0;
-  return static_cast<int>((v + Shift) - Shift);
+  return static_cast<int>(NearestEven(v));
 }
 
 // How a length in twips becomes whole pixels. Every place that converts names its rounding.

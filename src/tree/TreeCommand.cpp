@@ -7,13 +7,17 @@
 
 namespace Pinorra {
 
-void Command8_Click(TreePainter& s) {
+void DrawTree(TreePainter& s, bool withBaubles) {
   DrawTreeBase(s);
   DrawTreeBody(s);
-  DrawBaubles(s);
+  if (withBaubles) DrawBaubles(s);
   DrawBranchStars(s);
   DrawStarHalo(s);
   DrawTopStar(s);
+}
+
+void Command8_Click(TreePainter& s) {
+  DrawTree(s, true);
 }
 
 }  // namespace Pinorra

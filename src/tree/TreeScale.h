@@ -5,6 +5,7 @@
 
 #include "TreePainter.h"
 #include "raster/Colour.h"
+#include "raster/Twips.h"
 
 namespace Pinorra {
 
@@ -31,10 +32,7 @@ inline float Scaled(double constant, double scale) {
 inline std::int16_t CInt(double value) {
   if (!(value > -32768.5)) return -32768;  // also catches NaN
   if (value >= 32767.5) return 32767;
-  // Adding and taking away 1.5 · 2^52 leaves the nearest integer, ties to even, in the
-  // default rounding mode: the library's nearbyint without its cost, on every colour.
-  constexpr double Shift = 6755399441055744.0;
-  return static_cast<std::int16_t>((value + Shift) - Shift);
+  return static_cast<std::int16_t>(NearestEven(value));
 }
 
 // Red, green and blue are the factors times the shade, each rounded to the nearest

@@ -1,5 +1,5 @@
-// Batched strokes must leave the image exactly as drawing them one by one does, whether
-// the batch's geometry is new or repeats a kept one in other colours.
+// A pass's strokes must leave the image exactly as drawing them one by one does, whether
+// its geometry is new or replayed from a kept one in other colours.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,12 +8,6 @@
 #include "support/Pictures.h"
 
 namespace Pinorra {
-
-// A batch's key, read and set, so that a test can make two geometries collide.
-struct StrokeBatchKeys {
-  static std::uint64_t Of(const StrokeBatch& batch) { return batch.Key; }
-  static void Set(StrokeBatch& batch, std::uint64_t key) { batch.Key = key; }
-};
 
 namespace {
 
@@ -53,24 +47,47 @@ void Strokes(Surface& s, std::uint32_t shade) {
   }
 }
 
+// The same, starting with lines from wherever the current point was left.
+void StrokesFromTheCurrentPoint(Surface& s, std::uint32_t shade) {
+  s.LineTo(600, 600, RGB(shade, 1, 1));
+  s.LineTo(1200, 90, RGB(shade, 2, 2));
+  Strokes(s, shade);
+}
+
+const Surface::PassName Pass{7, {15, 15, 1, 2}};
+
 TEST(StrokeBatch, LandsWhatDrawingStrokeByStrokeDoesWithNewAndRepeatedGeometry) {
-  Surface batched(15, 15, DesignBackColour), direct(15, 15, DesignBackColour);
-  batched.SetSizeTwips(1350, 1200);
-  direct.SetSizeTwips(1350, 1200);
-  batched.TakeChanges();
-  // Shades repeat and alternate, as the animation's do; snow falls between the passes.
-  for (std::uint32_t shade : {120u, 160u, 120u, 200u, 200u, 155u}) {
-    const Bitmap before = batched.Image();
-    batched.BeginBatch();
-    Strokes(batched, shade);
-    batched.EndBatch();
-    Strokes(direct, shade);
-    const Comparison c = Compare(batched.Image(), direct.Image(), before, batched.TakeChanges());
-    EXPECT_EQ(c.Differ, 0) << shade;
-    EXPECT_EQ(c.Untold, 0) << shade;
-    EXPECT_FLOAT_EQ(batched.CurrentX, direct.CurrentX);
-    Testing::Snow(batched, static_cast<int>(shade));
-    Testing::Snow(direct, static_cast<int>(shade));
+  struct Case {
+    const char* Name;
+    void (*Draw)(Surface&, std::uint32_t);
+    std::uint64_t Replays;
+  };
+  // The first pass starts with another pen than the snow leaves, so it repeats none of the
+  // others; lines from the current point repeat only after the same snow (120, 200).
+  const Case cases[] = {{"strokes of every kind", Strokes, 4},
+                        {"lines from the snow's last flake", StrokesFromTheCurrentPoint, 2}};
+  for (const Case& c : cases) {
+    Surface batched(15, 15, DesignBackColour), direct(15, 15, DesignBackColour);
+    batched.SetSizeTwips(1350, 1200);
+    direct.SetSizeTwips(1350, 1200);
+    batched.TakeChanges();
+    // Shades repeat and alternate, as the animation's do; snow falls between the passes.
+    for (std::uint32_t shade : {120u, 160u, 120u, 200u, 200u, 155u}) {
+      const Bitmap before = batched.Image();
+      batched.BeginPass(Pass);
+      c.Draw(batched, shade);
+      batched.EndBatch();
+      c.Draw(direct, shade);
+      const Comparison cmp =
+          Compare(batched.Image(), direct.Image(), before, batched.TakeChanges());
+      EXPECT_EQ(cmp.Differ, 0) << c.Name << " " << shade;
+      EXPECT_EQ(cmp.Untold, 0) << c.Name << " " << shade;
+      EXPECT_FLOAT_EQ(batched.CurrentX, direct.CurrentX) << c.Name;
+      EXPECT_FLOAT_EQ(batched.CurrentY, direct.CurrentY) << c.Name;
+      Testing::Snow(batched, static_cast<int>(shade));
+      Testing::Snow(direct, static_cast<int>(shade));
+    }
+    EXPECT_EQ(batched.Batch().Replays, c.Replays) << c.Name;
   }
 }
 
@@ -78,7 +95,7 @@ TEST(StrokeBatch, AnythingThatReadsOrClearsTheImageSeesTheStrokesSoFar) {
   Surface s(15, 15, 0);
   s.SetSizeTwips(300, 300);
   s.DrawWidth = 1;
-  s.BeginBatch();
+  s.BeginPass(Pass);
   s.PSet(30, 30, RGB(1, 2, 3));
   EXPECT_EQ(s.GetPixel(2, 2), RGB(1, 2, 3));
   s.PSet(45, 30, RGB(4, 5, 6));
@@ -96,7 +113,7 @@ TEST(StrokeBatch, AStrokeItCannotKeepIsDrawnInItsTurn) {
   Surface s(15, 15, 0);
   s.SetSizeTwips(300, 300);
   s.DrawWidth = 1;
-  s.BeginBatch();
+  s.BeginPass(Pass);
   s.PSet(30, 30, RGB(255, 0, 0));
   s.Line(-1e6f, 30, 1e6f, 30, RGB(0, 0, 255));  // ends beyond 16-bit pixel places
   s.PSet(45, 30, RGB(0, 255, 0));
@@ -111,7 +128,7 @@ TEST(StrokeBatch, AKeptGeometryIsNotReusedOnAnImageOfAnotherSize) {
   for (float width : {1350.0f, 900.0f, 1350.0f}) {
     batched.SetSizeTwips(width, 1200);
     direct.SetSizeTwips(width, 1200);
-    batched.BeginBatch();
+    batched.BeginPass(Pass);
     Strokes(batched, 150);
     batched.EndBatch();
     Strokes(direct, 150);
@@ -121,7 +138,8 @@ TEST(StrokeBatch, AKeptGeometryIsNotReusedOnAnImageOfAnotherSize) {
 }
 
 // Learning draws stroke numbers into the image itself when every pixel in it is opaque, as
-// a surface's are; an image with other pixels (here: all 0) must come out right as well.
+// a surface's are; an image with other pixels must come out right as well, learnt and
+// replayed.
 TEST(StrokeBatch, LandsRightOnAnImageWithPixelsThatAreNotOpaque) {
   for (std::uint32_t fill : {0u, 0x00000005u, 0xFF102030u}) {
     Bitmap batched(90, 80, fill), direct(90, 80, fill);
@@ -129,33 +147,58 @@ TEST(StrokeBatch, LandsRightOnAnImageWithPixelsThatAreNotOpaque) {
     direct.Dot(5, 5, 1, 0x00000007u);
     StrokeBatch batch;
     for (int round = 0; round < 2; ++round) {  // a new geometry, then the same again
+      batch.Begin({});
+      EXPECT_EQ(batch.Replaying(), round == 1);
       for (int i = 0; i < 100; ++i) {
         const auto colour = 0xFF000000u | static_cast<std::uint32_t>(i * 2 + round);
-        ASSERT_TRUE(batch.Line(i % 90, 10 + i % 50, 89 - i % 90, 70, 1 + i % 3, colour));
+        if (batch.Replaying())
+          batch.Colour(colour);
+        else
+          ASSERT_TRUE(batch.Line(i % 90, 10 + i % 50, 89 - i % 90, 70, 1 + i % 3, colour));
         direct.Line(i % 90, 10 + i % 50, 89 - i % 90, 70, 1 + i % 3, colour);
       }
-      batch.DrawInto(batched);
+      batch.DrawInto(batched, true);
       EXPECT_EQ(Compare(batched, direct, batched, {}).Differ, 0) << fill << " " << round;
     }
   }
 }
 
-// Two geometries whose keys collide, with as many strokes on an image of the same size: the
-// second must not be taken for the first.
-TEST(StrokeBatch, AGeometryWhoseKeyCollidesWithAKeptOneIsDrawnAsItIs) {
-  Bitmap batched(90, 80, 0xFF000000u), direct(90, 80, 0xFF000000u);
-  StrokeBatch batch;
-  std::uint64_t firstKey = 0;
-  for (int round = 0; round < 2; ++round) {
-    for (int i = 0; i < 100; ++i) {
-      const int shift = round * 7;  // another geometry, stroke for stroke
-      ASSERT_TRUE(batch.Line(i % 80 + shift, 5, 40, 75 - i % 60, 2, 0xFF00FF00u));
-      direct.Line(i % 80 + shift, 5, 40, 75 - i % 60, 2, 0xFF00FF00u);
-    }
-    if (round == 0) firstKey = StrokeBatchKeys::Of(batch);
-    if (round == 1) StrokeBatchKeys::Set(batch, firstKey);
-    batch.DrawInto(batched);
-    EXPECT_EQ(Compare(batched, direct, batched, {}).Differ, 0) << round;
+// A kept geometry is replayed only for a name equal in every part that counts.
+TEST(StrokeBatch, ANameThatDiffersInAnyPartIsNotTakenForAKeptOne) {
+  StrokeBatch::Name kept;
+  kept.Which = 3;
+  kept.Width = 90;
+  kept.Height = 80;
+  kept.Pen = 2;
+  kept.Places[0] = 15;
+  kept.Places[4] = 600;  // the current point, which the pass does not draw from
+  struct Case {
+    const char* Part;
+    void (*Change)(StrokeBatch::Name&);
+    bool Replays;
+  };
+  const Case cases[] = {
+      {"nothing", [](StrokeBatch::Name&) {}, true},
+      {"the drawing", [](StrokeBatch::Name& n) { n.Which = 4; }, false},
+      {"the width", [](StrokeBatch::Name& n) { n.Width = 91; }, false},
+      {"the height", [](StrokeBatch::Name& n) { n.Height = 79; }, false},
+      {"the scale mode", [](StrokeBatch::Name& n) { n.Mode = 3; }, false},
+      {"the pen", [](StrokeBatch::Name& n) { n.Pen = 1; }, false},
+      {"a place", [](StrokeBatch::Name& n) { n.Places[3] = 1e-300; }, false},
+      {"a place's sign", [](StrokeBatch::Name& n) { n.Places[1] = -0.0; }, false},
+      {"the current point", [](StrokeBatch::Name& n) { n.Places[4] = 601; }, true},
+  };
+  for (const Case& c : cases) {
+    Bitmap image(90, 80, 0xFF000000u);
+    StrokeBatch batch;
+    batch.Begin(kept);
+    for (int i = 0; i < 100; ++i)
+      ASSERT_TRUE(batch.Line(i % 80, 5, 40, 75 - i % 60, 2, 0xFF00FF00u));
+    batch.DrawInto(image, true);
+    StrokeBatch::Name other = kept;
+    c.Change(other);
+    batch.Begin(other);
+    EXPECT_EQ(batch.Replaying(), c.Replays) << c.Part;
   }
 }
 

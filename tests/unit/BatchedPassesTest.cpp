@@ -1,15 +1,9 @@
-// The tree's decoration passes drawn in a batch must leave the canvas exactly as drawing
-// them stroke by stroke does, new geometry and repeated alike.
+// The program's canvas, whose animation passes land in batches and replay kept geometry,
+// must hold at every moment exactly what drawing every stroke it was asked for one by one
+// gives: over the snow, with ticks running inside another handler's yields.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "support/Fixtures.h"
-#include "support/Pictures.h"
-#include "tree/Baubles.h"
-#include "tree/StarHalo.h"
-#include "tree/Stars.h"
-#include "tree/TreeCommand.h"
 
 namespace Pinorra {
 namespace {
@@ -22,36 +16,79 @@ long PixelsThatDiffer(const Bitmap& a, const Bitmap& b) {
   return differ;
 }
 
-// Over a canvas with snow on it, at two pixel sizes.
-TEST(BatchedPasses, TheTreesPassesComeOutThePixelsTheyDrawUnbatched) {
-  for (double tpp : {15.0, 12.0}) {
-    Testing::Program a(tpp, tpp), b(tpp, tpp);
-    a.Tree().YieldWhileDrawing = b.Tree().YieldWhileDrawing = false;
-    Command8_Click(a.Tree());
-    Command8_Click(b.Tree());
-    const std::vector<std::function<void(TreePainter&)>> passes = {
-        [](TreePainter& s) { DrawBaubles(s); }, [](TreePainter& s) { DrawBranchStars(s); },
-        [](TreePainter& s) {
-          DrawStarHalo(s);
-          DrawTopStar(s);
-        },
-        [](TreePainter& s) { Command8_Click(s); }};  // the whole tree, over what is there
-    int round = 0;
-    for (int shade : {160, 120, 197, 120, 160}) {
-      for (const auto& pass : passes) {
-        a.Tree().DecorShade = b.Tree().DecorShade = shade;
-        a.Tree().FillShade = b.Tree().FillShade = shade > 190 ? 180 : 140;
-        a.Canvas().BeginBatch();
-        pass(a.Tree());
-        a.Canvas().EndBatch();
-        pass(b.Tree());
-        EXPECT_EQ(PixelsThatDiffer(a.Canvas().Image(), b.Canvas().Image()), 0)
-            << tpp << " " << shade;
-        EXPECT_EQ(a.Tree().Shade, b.Tree().Shade);
-        Testing::Snow(a.Canvas(), ++round);
-        Testing::Snow(b.Canvas(), round);
-      }
+// Draws each stroke the canvas is asked for on a surface of its own, at once and unbatched,
+// in the scale mode the canvas is in.
+struct DirectCopy : SurfaceRecorder {
+  explicit DirectCopy(const Surface& canvas)
+      : Canvas(canvas),
+        Direct(canvas.TwipsPerPixelX(), canvas.TwipsPerPixelY(), canvas.BackColour()) {
+    Direct.SetSizeTwips(canvas.ScaleWidth(), canvas.ScaleHeight());
+    Direct.PaintPicture(canvas.Image(), 0, 0, 0, 0);
+    Direct.CurrentX = canvas.CurrentX;
+    Direct.CurrentY = canvas.CurrentY;
+  }
+  void Record(const SurfaceOp& op) override {
+    Direct.Mode = Canvas.Mode;
+    Direct.DrawWidth = op.DrawWidth;
+    switch (op.What) {
+      case SurfaceOp::Kind::Cls:
+        Direct.Cls();
+        break;
+      case SurfaceOp::Kind::Line:
+        Direct.Line(op.X1, op.Y1, op.X2, op.Y2, op.Colour);
+        break;
+      case SurfaceOp::Kind::LineContinued:
+        Direct.CurrentX = op.X1;
+        Direct.CurrentY = op.Y1;
+        Direct.LineTo(op.X2, op.Y2, op.Colour);
+        break;
+      case SurfaceOp::Kind::Circle:
+        Direct.Circle(op.X1, op.Y1, op.Radius, op.Colour);
+        break;
+      case SurfaceOp::Kind::PSet:
+        Direct.PSet(op.X1, op.Y1, op.Colour);
+        break;
+      case SurfaceOp::Kind::PaintPicture:
+        ++Unfollowed;
+        break;
     }
+  }
+  const Surface& Canvas;
+  Surface Direct;
+  long Unfollowed = 0;
+};
+
+TEST(BatchedPasses, TheCanvasHoldsWhatDrawingEachStrokeAtOnceGives) {
+  for (double tpp : {10.0, 12.0, 15.0, 16.0}) {
+    Testing::Program p(tpp, tpp);
+    Form1State& s = p.State();
+    // Drawing takes time, so that ticks fall due inside a yielding paint and run there.
+    p.Sys.MsPerYield = 0.002;
+    long ticksInsideAnother = 0;
+    for (Timer* timer : {&s.TimerMain, &s.TimerAnimTree}) {
+      timer->OnTimer = [&p, &ticksInsideAnother, tick = timer->OnTimer] {
+        ticksInsideAnother += p.Sys.DispatchDepth() > 1;
+        tick();
+      };
+    }
+    DirectCopy copy(p.Canvas());
+    p.Canvas().Recorder = &copy;
+    // Through the start-up, the tree and half a minute of snow, looked at every 100 ms.
+    for (int step = 0; step < 550; ++step) {
+      p.Sys.Advance(100);
+      const Bitmap& canvas = p.Canvas().Image();
+      ASSERT_EQ(canvas.Width(), copy.Direct.Image().Width());
+      ASSERT_EQ(canvas.Height(), copy.Direct.Image().Height());
+      ASSERT_EQ(PixelsThatDiffer(canvas, copy.Direct.Image()), 0)
+          << tpp << " at " << step * 100 << " ms";
+      ASSERT_EQ(p.Canvas().CurrentX, copy.Direct.CurrentX) << tpp << " at " << step * 100 << " ms";
+      ASSERT_EQ(p.Canvas().CurrentY, copy.Direct.CurrentY) << tpp << " at " << step * 100 << " ms";
+    }
+    p.Canvas().Recorder = nullptr;
+    EXPECT_EQ(copy.Unfollowed, 0);
+    EXPECT_EQ(s.SceneMode, "DrawRandSnow") << tpp;
+    EXPECT_GT(ticksInsideAnother, 0) << tpp << ": no tick ran inside a yielding paint";
+    EXPECT_GT(p.Canvas().Batch().Replays, 100u) << tpp;
   }
 }
 

@@ -154,14 +154,18 @@ void SurfaceView::Present() {
 }
 
 X11Presenter* SurfaceView::DirectPresenter() {
-  if (!Sys.OnX11() || devicePixelRatioF() != 1) return nullptr;
+  // Qt scales by whole device pixels a side, or samples in between; only the first is a
+  // block of pixels a put can copy.
+  const qreal ratio = devicePixelRatioF();
+  const int scale = static_cast<int>(ratio);
+  if (!Sys.OnX11() || ratio != scale || scale < 1) return nullptr;
   // Qt paints the other widgets of the window, and would paint over what came past it.
   for (const QWidget* other : window()->findChildren<QWidget*>())
     if (other != this && other->isVisible()) return nullptr;
   if (NoDirect) return nullptr;
   const Bitmap& image = Shown->Image();
-  if (!Direct || !Direct->Fits(image)) {
-    Direct = X11Presenter::For(*window(), image.Width(), image.Height());
+  if (!Direct || !Direct->Fits(image, scale)) {
+    Direct = X11Presenter::For(*window(), image.Width(), image.Height(), scale);
     // A server that shares no memory with us will not start to: Qt presents from then on.
     NoDirect = !Direct;
     if (!Direct) return nullptr;

@@ -12,45 +12,52 @@ namespace Pinorra {
 
 namespace {
 
-constexpr std::uint8_t WindowDepth = 24;  // our pixels are 0x..RRGGBB, 32 bits a pixel
+// Our pixels are 0x..RRGGBB, 32 bits a pixel. A compositor's see-through window of 32 bits
+// is left to Qt: there one put clipped to the shape cost the X server more than it saved us
+// (bench/steady.sh with STEADY_COMPOSITOR=picom: 1.44 % against 1.42 % a core in all).
+constexpr std::uint8_t WindowDepth = 24;
 constexpr std::uint8_t BitsPerPixel = 32;
 
-// The server takes 24-bit pixels as 32-bit words of our byte order.
-bool TakesOurPixels(xcb_connection_t* c) {
+// The server takes pixels of this depth as 32-bit words of our byte order.
+bool TakesOurPixels(xcb_connection_t* c, std::uint8_t depth) {
   const xcb_setup_t* setup = xcb_get_setup(c);
   if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
   for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
-    if (it.data->depth == WindowDepth) return it.data->bits_per_pixel == BitsPerPixel;
+    if (it.data->depth == depth) return it.data->bits_per_pixel == BitsPerPixel;
   return false;
 }
 
 }  // namespace
 
-std::unique_ptr<X11Presenter> X11Presenter::For(QWidget& window, int width, int height) {
+std::unique_ptr<X11Presenter> X11Presenter::For(QWidget& window, int width, int height, int scale) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11 || width <= 0 || height <= 0) return nullptr;
+  if (!x11 || width <= 0 || height <= 0 || scale < 1 || width * scale > SHRT_MAX ||
+      height * scale > SHRT_MAX) {
+    return nullptr;
+  }
   xcb_connection_t* c = x11->connection();
-  if (!TakesOurPixels(c)) return nullptr;
   const auto target = static_cast<xcb_window_t>(window.winId());
   xcb_get_geometry_reply_t* geometry =
       xcb_get_geometry_reply(c, xcb_get_geometry(c, target), nullptr);
-  const bool ourDepth = geometry && geometry->depth == WindowDepth;
+  const std::uint8_t depth = geometry ? geometry->depth : 0;
   std::free(geometry);
-  if (!ourDepth) return nullptr;
-  std::unique_ptr<X11Presenter> presenter(new X11Presenter(c, target, width, height));
+  if (depth != WindowDepth || !TakesOurPixels(c, depth)) return nullptr;
+  std::unique_ptr<X11Presenter> presenter(new X11Presenter(c, target, width, height, scale));
   if (!presenter->Attach()) return nullptr;
   return presenter;
 }
 
-X11Presenter::X11Presenter(xcb_connection_t* c, xcb_window_t window, int width, int height)
-    : C(c), Target(window), Width(width), Height(height) {}
+X11Presenter::X11Presenter(xcb_connection_t* c, xcb_window_t window, int width, int height,
+                           int scale)
+    : C(c), Target(window), Width(width), Height(height), Scale(scale) {}
 
 bool X11Presenter::Attach() {
   xcb_shm_query_version_reply_t* version =
       xcb_shm_query_version_reply(C, xcb_shm_query_version(C), nullptr);
   std::free(version);
   if (!version) return false;
-  const std::size_t bytes = std::size_t{4} * static_cast<std::size_t>(Width) * Height;
+  const std::size_t bytes = std::size_t{4} * static_cast<std::size_t>(Width) * Height *
+                            static_cast<std::size_t>(Scale) * static_cast<std::size_t>(Scale);
   MemoryId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (MemoryId < 0) return false;
   void* memory = shmat(MemoryId, nullptr, 0);
@@ -91,28 +98,44 @@ void X11Presenter::Put(const Bitmap& picture, const std::vector<QRect>& rects, Q
     std::free(xcb_get_input_focus_reply(C, *LastPutRead, nullptr));
     LastPutRead.reset();
   }
+  const std::size_t stride = static_cast<std::size_t>(Width) * Scale;
   int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-  std::vector<xcb_rectangle_t> clip;
-  clip.reserve(rects.size());
   for (const QRect& r : rects) {
-    for (int y = r.top(); y <= r.bottom(); ++y)
-      std::memcpy(Memory + static_cast<std::size_t>(y) * Width + r.left(),
-                  picture.Row(y) + r.left(), 4 * static_cast<std::size_t>(r.width()));
-    clip.push_back({static_cast<int16_t>(r.left() + offset.x()),
-                    static_cast<int16_t>(r.top() + offset.y()), static_cast<uint16_t>(r.width()),
-                    static_cast<uint16_t>(r.height())});
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      const std::uint32_t* from = picture.Row(y) + r.left();
+      std::uint32_t* to = Memory + static_cast<std::size_t>(y) * Scale * stride +
+                          static_cast<std::size_t>(r.left()) * Scale;
+      if (Scale == 1) {
+        std::memcpy(to, from, 4 * static_cast<std::size_t>(r.width()));
+        continue;
+      }
+      // A pixel becomes a block of device pixels, sharp, as Qt scales the picture.
+      for (int x = 0; x < r.width(); ++x)
+        std::fill_n(to + static_cast<std::size_t>(x) * Scale, Scale, from[x]);
+      for (int row = 1; row < Scale; ++row)
+        std::memcpy(to + row * stride, to, 4 * static_cast<std::size_t>(r.width()) * Scale);
+    }
     left = std::min(left, r.left());
     top = std::min(top, r.top());
     right = std::max(right, r.right() + 1);
     bottom = std::max(bottom, r.bottom() + 1);
   }
+  std::vector<xcb_rectangle_t> boxes;
+  boxes.reserve(rects.size());
+  for (const QRect& r : rects)
+    boxes.push_back({static_cast<int16_t>((r.left() + offset.x()) * Scale),
+                     static_cast<int16_t>((r.top() + offset.y()) * Scale),
+                     static_cast<uint16_t>(r.width() * Scale),
+                     static_cast<uint16_t>(r.height() * Scale)});
   xcb_set_clip_rectangles(C, XCB_CLIP_ORDERING_UNSORTED, Gc, 0, 0,
-                          static_cast<uint32_t>(clip.size()), clip.data());
-  xcb_shm_put_image(C, Target, Gc, static_cast<uint16_t>(Width), static_cast<uint16_t>(Height),
-                    static_cast<uint16_t>(left), static_cast<uint16_t>(top),
-                    static_cast<uint16_t>(right - left), static_cast<uint16_t>(bottom - top),
-                    static_cast<int16_t>(left + offset.x()), static_cast<int16_t>(top + offset.y()),
-                    WindowDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, Segment, 0);
+                          static_cast<uint32_t>(boxes.size()), boxes.data());
+  xcb_shm_put_image(
+      C, Target, Gc, static_cast<uint16_t>(Width * Scale), static_cast<uint16_t>(Height * Scale),
+      static_cast<uint16_t>(left * Scale), static_cast<uint16_t>(top * Scale),
+      static_cast<uint16_t>((right - left) * Scale), static_cast<uint16_t>((bottom - top) * Scale),
+      static_cast<int16_t>((left + offset.x()) * Scale),
+      static_cast<int16_t>((top + offset.y()) * Scale), WindowDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+      Segment, 0);
   LastPutRead = xcb_get_input_focus(C);
   xcb_flush(C);
 }

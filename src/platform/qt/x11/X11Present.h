@@ -16,31 +16,35 @@ namespace Pinorra {
 // Puts the changed parts of a picture on an X window in one request: the pixels go through
 // memory shared with the X server, and one put covers them all, clipped to them. Qt's own
 // flush sends a put for every rectangle, and the server cuts each one against every box of
-// the tree's shape again.
+// the tree's shape again, some 23 puts a present. At Qt's scale of two, the program and the
+// X server take half of what Qt's path costs them (bench/steady.sh with STEADY_SCALE=2: 0.62
+// against 1.22 % of a core).
 class X11Presenter {
  public:
-  // For a window of the given size in pixels; none where the X server shares no memory or
-  // takes pixels of another layout.
-  static std::unique_ptr<X11Presenter> For(QWidget& window, int width, int height);
+  // For a picture of the given size in pixels, shown scale device pixels a side for each of
+  // its pixels, on a window of 24 bits; none where the X server shares no memory or takes
+  // pixels of another layout.
+  static std::unique_ptr<X11Presenter> For(QWidget& window, int width, int height, int scale);
   ~X11Presenter();
   X11Presenter(const X11Presenter&) = delete;
   X11Presenter& operator=(const X11Presenter&) = delete;
 
-  bool Fits(const Bitmap& picture) const {
-    return picture.Width() == Width && picture.Height() == Height;
+  bool Fits(const Bitmap& picture, int scale) const {
+    return picture.Width() == Width && picture.Height() == Height && scale == Scale;
   }
   // rects, in the picture's pixels, apart and inside the picture; the picture lies at
-  // offset in the window.
+  // offset in the window, in its pixels.
   void Put(const Bitmap& picture, const std::vector<QRect>& rects, QPoint offset);
 
  private:
-  X11Presenter(xcb_connection_t* c, xcb_window_t window, int width, int height);
+  X11Presenter(xcb_connection_t* c, xcb_window_t window, int width, int height, int scale);
   bool Attach();
 
   xcb_connection_t* C;
   xcb_window_t Target;
   int Width;
   int Height;
+  int Scale;
   xcb_gcontext_t Gc = 0;
   xcb_shm_seg_t Segment = 0;
   int MemoryId = -1;
