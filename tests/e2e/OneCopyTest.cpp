@@ -165,7 +165,7 @@ TEST_P(BroughtBack, ASecondStartBringsTheCoveredTreeAndItsAboutWindowToTheFront)
   }
   Process& first = Start(Folders(Session(screen)));
   const WindowInfo tree = WaitForTree(x, first);
-  ASSERT_NE(tree.Id, 0u);
+  ASSERT_NE(tree.Id, 0u) << Seen(x, first);
   ASSERT_TRUE(OpenAbout(x, first, tree.Id));
   const WindowInfo about = *AboutWindow(x, first);
   x.MovePointer(0, 0);
@@ -217,7 +217,7 @@ TEST_F(OneCopyClaim, ASecondStartShowsATreeTheWindowManagerMinimised) {
   ASSERT_TRUE(desktop.Started()) << desktop.Failure() << '\n' << desktop.Said();
   Process& first = Start(Folders(Session(screen)));
   const WindowInfo tree = WaitForTree(x, first);
-  ASSERT_NE(tree.Id, 0u);
+  ASSERT_NE(tree.Id, 0u) << Seen(x, first);
   // The About window stands on top: the tree is brought back as well as raised.
   ASSERT_TRUE(OpenAbout(x, first, tree.Id));
   XEvent iconify{};
@@ -247,7 +247,7 @@ TEST_F(OneCopyClaim, AClaimTakenAwayComesBackAndASecondStartStillEnds) {
   Connection x(screen.Name());
   Process& first = Start(Folders(Session(screen)));
   const WindowInfo tree = WaitForTree(x, first);
-  ASSERT_NE(tree.Id, 0u);
+  ASSERT_NE(tree.Id, 0u) << Seen(x, first);
   // Held by a window other than other that names the program, as the copy's holders do.
   const auto copyHolds = [&](Window other) {
     const Window owner = OwnerOfClaim(x);

@@ -83,7 +83,7 @@ TEST_F(Robustness, EverySpellingOfOneDisplayLeavesOneCopy) {
   Connection x(screen.Name());
   Process& first = StartOn(screen);
   const WindowInfo tree = WaitForTree(x, first);
-  ASSERT_NE(tree.Id, 0u);
+  ASSERT_NE(tree.Id, 0u) << Seen(x, first);
   const std::string number = screen.Name().substr(1);
   std::vector<Process*> others;
   for (const std::string& spelling :
@@ -105,7 +105,7 @@ TEST_F(Robustness, ACopyWithARuntimeFolderAndOneWithoutLeaveOne) {
     VirtualScreen screen;
     Connection x(screen.Name());
     Process& first = StartOn(screen);
-    ASSERT_NE(WaitForTree(x, first).Id, 0u);
+    ASSERT_NE(WaitForTree(x, first).Id, 0u) << Seen(x, first);
     Environment without = Folders(Session(screen));
     without["XDG_RUNTIME_DIR"] = "";
     EXPECT_EQ(Start(without).Wait(EndsWithin), 0);
@@ -148,7 +148,7 @@ TEST_F(Robustness, ANewServerOnTheNumberOfAStoppedCopysServerGetsATreeOfItsOwn) 
   {
     Connection x(server->Name());
     stale = &StartOn(*server);
-    ASSERT_NE(WaitForTree(x, *stale).Id, 0u);
+    ASSERT_NE(WaitForTree(x, *stale).Id, 0u) << Seen(x, *stale);
   }
   stale->Signal(SIGSTOP);
   server.reset();
@@ -278,7 +278,7 @@ TEST_F(Robustness, AWindowDestroyedByAnotherProgramEndsItWithOneLine) {
   Connection x(screen.Name());
   Process& copy = StartOn(screen);
   const WindowInfo tree = WaitForTree(x, copy);
-  ASSERT_NE(tree.Id, 0u);
+  ASSERT_NE(tree.Id, 0u) << Seen(x, copy);
   DestroyWindow(x, tree.Id);
   EXPECT_EQ(copy.Wait(EndsWithin), 1);
   EXPECT_EQ(LinesHolding(Said(copy), "Pinorra: its window was destroyed by another program"), 1);
@@ -296,7 +296,7 @@ TEST_F(Robustness, ASignalEndsItEvenWhileItIsStuckInTheWindowSystem) {
     Process& copy = StartOn(screen);
     {
       Connection x(screen.Name());  // closed before the server stops
-      ASSERT_NE(WaitForTree(x, copy).Id, 0u);
+      ASSERT_NE(WaitForTree(x, copy).Id, 0u) << Seen(x, copy);
     }
     const std::string pid = std::to_string(copy.Pid());
     if (!std::ifstream("/proc/" + pid + "/task/" + pid + "/syscall"))
@@ -362,7 +362,7 @@ TEST_F(Robustness, ASecondCopyShowsItsSplashBeforeItEnds) {
   VirtualScreen screen;
   Connection x(screen.Name());
   Process& first = StartOn(screen);
-  ASSERT_NE(WaitForTree(x, first).Id, 0u);
+  ASSERT_NE(WaitForTree(x, first).Id, 0u) << Seen(x, first);
   x.MovePointer(0, 0);  // the screen shows the pointer too
   const int left = (1280 - 133) / 2 + 170 / 15, top = (1024 - 84) / 2 + 504 / 15;
   const auto textPixels = [&] {
