@@ -78,10 +78,13 @@ const std::vector<Desktop>& More() {
         {{"plasmashell"}, Until::PanelStands}},
        true,
        // KWin asks for the start-up splash, which would cover the whole screen a while; the
-       // pointer the test parks in the top left corner would open its overview.
+       // pointer the test parks in the top left corner would open its overview or its
+       // window view (9: no screen edge).
        {{"config/ksplashrc", "[KSplash]\nEngine=none\nTheme=None\n"},
         {"config/kwinrc",
-         "[Effect-overview]\nBorderActivate=9\n[ElectricBorders]\nTopLeft=None\n"}},
+         "[Effect-overview]\nBorderActivate=9\n"
+         "[Effect-windowview]\nBorderActivate=9\nBorderActivateAll=9\nBorderActivateClass=9\n"
+         "[Effect-desktopgrid]\nBorderActivate=9\n[ElectricBorders]\nTopLeft=None\n"}},
        true,
        false},
       {"Awesome", {{{"awesome"}, Until::ManagesWindows}}, true},
