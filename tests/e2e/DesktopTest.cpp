@@ -138,6 +138,7 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
         << running.Said();
   }
   std::vector<std::uint32_t> backdrop;
+  if (desktop.PaintsWallpaper) WaitForWallpaper(screen);
   if (desktop.OwnBackground) backdrop = StillScreen(screen);
   const auto* desktopShows = desktop.OwnBackground ? &backdrop : nullptr;
   const std::string log =

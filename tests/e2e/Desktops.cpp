@@ -86,7 +86,8 @@ const std::vector<Desktop>& More() {
          "[Effect-windowview]\nBorderActivate=9\nBorderActivateAll=9\nBorderActivateClass=9\n"
          "[Effect-desktopgrid]\nBorderActivate=9\n[ElectricBorders]\nTopLeft=None\n"}},
        true,
-       false},
+       false,
+       true},
       {"Awesome", {{{"awesome"}, Until::ManagesWindows}}, true},
       {"Fluxbox", {{{"fluxbox"}, Until::ManagesWindows}}, true},
       {"LxqtOpenbox",
@@ -361,6 +362,17 @@ void Activate(Connection& x, unsigned long window) {
   XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask,
              &event);
   XSync(dpy, False);
+}
+
+void WaitForWallpaper(const VirtualScreen& screen) {
+  WaitFor(
+      [&] {
+        int width = 0, height = 0;
+        const std::vector<std::uint32_t> shown = screen.Screenshot(width, height);
+        const std::size_t middle = static_cast<std::size_t>(height / 2) * width + width / 2;
+        return middle < shown.size() && (shown[middle] & 0xFFFFFFu) != 0xFFFFFFu;
+      },
+      30s);
 }
 
 std::vector<std::uint32_t> StillScreen(const VirtualScreen& screen) {

@@ -44,6 +44,9 @@ struct Desktop {
   bool OwnBackground = false;
   // Whether it has an Alt+Tab window switcher.
   bool Switcher = true;
+  // Whether it paints a wallpaper over the white root, some while after it stands
+  // (plasmashell): the screen before Pinorra is taken once the wallpaper is there.
+  bool PaintsWallpaper = false;
 };
 
 inline void PrintTo(const Desktop& desktop, std::ostream* out) {
@@ -127,6 +130,8 @@ void PressAltTab(Connection& x);
 // The screen once it has held still for a second (a desktop's background fades in), within
 // twenty seconds; as it is then when it never does.
 std::vector<std::uint32_t> StillScreen(const VirtualScreen& screen);
+// Returns once the middle of the screen is no longer the white root, 30 s at most.
+void WaitForWallpaper(const VirtualScreen& screen);
 
 // Switches to the workspace, as a pager does, and waits until the window manager says it
 // did; false when it has fewer workspaces or did not switch.
