@@ -53,6 +53,35 @@ pid_t ForkOrThrow() {
   return pid;
 }
 
+// Every child carries a mark of its own in its environment, and so does what it starts (a
+// desktop's helpers, a bus's activated services), which the child's death leaves behind.
+constexpr const char* MarkName = "PINORRA_TEST_CHILD";
+
+std::string NewMark() {
+  static int count = 0;
+  return std::to_string(getpid()) + "-" + std::to_string(++count);
+}
+
+bool CarriesMark(const std::filesystem::path& environFile, const std::string& entry) {
+  std::ifstream in(environFile, std::ios::binary);
+  std::string variable;
+  while (std::getline(in, variable, '\0'))
+    if (variable == entry) return true;
+  return false;
+}
+
+// Ends what the child left running, so that nothing outlives the test and holds the test
+// runner's output open (a KDE helper waits a minute for a bus that has gone).
+void KillMarked(const std::string& mark) {
+  const std::string entry = std::string(MarkName) + "=" + mark;
+  std::error_code error;
+  for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = process.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (CarriesMark(process.path() / "environ", entry)) kill(std::stoi(name), SIGKILL);
+  }
+}
+
 std::optional<int> Decode(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
@@ -169,7 +198,7 @@ std::vector<std::uint32_t> VirtualScreen::Screenshot(int& width, int& height) co
 
 Process::Process(const std::string& path, const std::map<std::string, std::string>& environment,
                  const std::string& stderrFile, const std::vector<std::string>& arguments)
-    : StderrFile(stderrFile) {
+    : StderrFile(stderrFile), Mark(NewMark()) {
   std::vector<char*> argv{const_cast<char*>(path.c_str())};
   for (const std::string& argument : arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
@@ -184,9 +213,14 @@ Process::Process(const std::string& path, const std::map<std::string, std::strin
         setenv(name.c_str(), value.c_str(), 1);
       }
     }
+    setenv(MarkName, Mark.c_str(), 1);
+    // Its standard output goes to its log too: what it starts must not hold the runner's.
     if (!stderrFile.empty()) {
       int fd = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (fd >= 0) dup2(fd, 2);
+      if (fd >= 0) {
+        dup2(fd, 1);
+        dup2(fd, 2);
+      }
     }
     execv(path.c_str(), argv.data());
     _exit(127);
@@ -198,6 +232,7 @@ Process::~Process() {
     kill(ChildPid, SIGKILL);
     Wait(std::chrono::milliseconds(2000));
   }
+  if (ChildPid > 0) KillMarked(Mark);
 }
 
 std::optional<int> Process::Wait(std::chrono::milliseconds timeout) {

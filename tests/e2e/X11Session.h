@@ -43,7 +43,8 @@ class VirtualScreen {
   std::string FramebufferFolder;
 };
 
-// A program started with a set environment; killed with the object if still running.
+// A program started with a set environment; killed with the object if still running, and
+// with it whatever it started that still runs.
 class Process {
  public:
   Process(const std::string& path, const std::map<std::string, std::string>& environment,
@@ -66,6 +67,7 @@ class Process {
   pid_t ChildPid = -1;
   std::optional<int> ExitStatus;
   std::string StderrFile;
+  std::string Mark;
 };
 
 struct WindowInfo {
