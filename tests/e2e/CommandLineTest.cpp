@@ -242,7 +242,7 @@ TEST(QuietStart, ANormalRunWritesNothingToStandardError) {
 }
 
 // Runtime and temporary folders Qt complains of, where the program still works: its start
-// and its end say nothing.
+// and its end say nothing, and it leaves no runtime folder of Qt's in the temporary folder.
 TEST(QuietStart, QtsNoticesOnItsRuntimeFolderStayOffStandardError) {
   VirtualScreen screen;
   Connection x(screen.Name());
@@ -251,14 +251,19 @@ TEST(QuietStart, QtsNoticesOnItsRuntimeFolderStayOffStandardError) {
   fs::create_directory(open);
   fs::permissions(open, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec);
+  const std::string temporary = scratch.Path + "/tmp";
+  fs::create_directory(temporary);
   const std::vector<std::pair<std::string, Environment>> cases = {
       {"a runtime folder that does not exist", {{"XDG_RUNTIME_DIR", scratch.Path + "/none"}}},
       {"a runtime folder others can enter", {{"XDG_RUNTIME_DIR", open}}},
+      {"no runtime folder", {{"XDG_RUNTIME_DIR", ""}}},
+      {"a relative runtime folder", {{"XDG_RUNTIME_DIR", "run"}}},
       {"no runtime folder and no temporary folder",
        {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", scratch.Path + "/none"}}},
   };
   for (const auto& [name, settings] : cases) {
     Environment environment = Session(screen);
+    environment["TMPDIR"] = temporary;
     for (const auto& [variable, value] : settings)
       environment[variable] = value;
     const std::string err = scratch.Path + "/err";
@@ -267,6 +272,9 @@ TEST(QuietStart, QtsNoticesOnItsRuntimeFolderStayOffStandardError) {
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(10s), 0) << name;
     EXPECT_EQ(Slurp(err), "") << name;
+    for (const auto& entry : fs::directory_iterator(temporary))
+      EXPECT_NE(entry.path().filename().string().rfind("runtime-", 0), 0u)
+          << name << ": " << entry.path();
   }
 }
 

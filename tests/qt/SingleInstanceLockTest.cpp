@@ -214,6 +214,36 @@ TEST(LockFolders, APlaceServesOnlyAsARealFolderOfThisUserAlone) {
   }
 }
 
+// Qt needs a private runtime folder; where the user's names none, a lock folder stands in.
+TEST(LockFolders, ARuntimeFolderStandsInOnlyForOneThatIsNotPrivate) {
+  struct Case {
+    const char* Name;
+    bool UsersSet;       // XDG_RUNTIME_DIR names the scratch runtime folder
+    mode_t RuntimeMode;  // 0: missing
+    bool FallbackSpoilt;
+    const char* StandIn;  // "", "runtime" or "fallback"
+  };
+  for (const Case& c : {
+           Case{"the user's own private folder", true, 0700, false, ""},
+           Case{"none named, the session's folder private", false, 0700, false, "runtime"},
+           Case{"one named that others can enter", true, 0755, false, "fallback"},
+           Case{"one named that does not exist", true, 0, false, "fallback"},
+           Case{"none named and nothing safe", false, 0, true, ""},
+       }) {
+    Scratch s;
+    if (c.RuntimeMode == 0)
+      fs::remove_all(s.Places.Runtime);
+    else
+      chmod(s.Places.Runtime.c_str(), c.RuntimeMode);
+    if (c.FallbackSpoilt) std::ofstream(s.Places.Fallback) << "planted";
+    const std::string standIn = RuntimeFolderInstead(s.Places, c.UsersSet ? s.Places.Runtime : "");
+    const std::string expected = std::string(c.StandIn) == "runtime"    ? s.Places.Runtime
+                                 : std::string(c.StandIn) == "fallback" ? s.Places.Fallback
+                                                                        : "";
+    EXPECT_EQ(standIn, expected) << c.Name;
+  }
+}
+
 TEST(SingleInstanceLock, OneHolderPerSessionAndAKilledHolderFreesIt) {
   Scratch s;
   pid_t holder = HolderProcess("x11-local-5", s.Places);

@@ -18,6 +18,7 @@
 #include "QtPlatform.h"
 #include "ShownBriefly.h"
 #include "platform/qt/onecopy/BringBack.h"
+#include "platform/qt/onecopy/LockFolders.h"
 #include "platform/qt/start/Descriptors.h"
 #include "platform/qt/start/DisplayLoss.h"
 #include "platform/qt/start/QtMessages.h"
@@ -26,6 +27,7 @@
 #include "platform/qt/start/SignalEnding.h"
 #include "platform/qt/start/StartEnvironment.h"
 #include "platform/qt/start/UrlHandler.h"
+#include "platform/qt/start/WaylandSocket.h"
 #include "platform/qt/start/WindowSystem.h"
 #include "platform/qt/x11/X11ForeignDestroy.h"
 
@@ -58,6 +60,7 @@ QtPlatform::QtPlatform(int argc, char** argv, std::string program, const WindowS
   // a daemon that outlive the program. A decoration needs no bus: Qt gets one that refuses
   // at once (nothing listens on /dev/null), the programs it starts the user's own.
   SetForQtStart("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null");
+  GiveQtAPrivateRuntimeFolder();
   if (std::find(system.Platforms.begin(), system.Platforms.end(), "xcb") != system.Platforms.end())
     EndQuietlyWhenTheDisplayGoes(Program, system.XDisplay);
   FilterQtMessages(Program);
@@ -93,6 +96,17 @@ QtPlatform::QtPlatform(int argc, char** argv, std::string program, const WindowS
   Started = LastPump = std::chrono::steady_clock::now();
   EndOnSignals(App.get(), [this] { End(); });
   if (X11) EndWhenAWindowIsDestroyedElsewhere(App.get(), Program);
+}
+
+// Where XDG_RUNTIME_DIR names no private folder, Qt makes one of its own in the temporary
+// folder (runtime-<user>) and leaves it there for good; it gets the folder the locks use
+// instead. A Wayland socket named within the user's folder is then named by its full path.
+void QtPlatform::GiveQtAPrivateRuntimeFolder() {
+  const std::string folder = RuntimeFolderInstead(Session.Places, Session.RuntimeFolder);
+  if (folder.empty()) return;
+  const std::string socket = WaylandSocketPath(Session.WaylandDisplay, Session.RuntimeFolder);
+  if (!Session.WaylandDisplay.empty() && !socket.empty()) SetForQtStart("WAYLAND_DISPLAY", socket);
+  SetForQtStart("XDG_RUNTIME_DIR", folder);
 }
 
 QtPlatform::~QtPlatform() {

@@ -67,6 +67,7 @@ class QtPlatform : public QtPlatformApi {
 
  private:
   [[noreturn]] void Fail(const char* what);
+  void GiveQtAPrivateRuntimeFolder();
 
   // Qt's own copy of the command line, which it keeps for the life of the application.
   std::vector<std::string> Arguments;

@@ -57,4 +57,11 @@ std::vector<std::string> SafeLockFolders(const LockPlaces& places, std::string& 
   return safe;
 }
 
+std::string RuntimeFolderInstead(const LockPlaces& places, const std::string& usersValue) {
+  std::string problems;
+  if (IsSet(usersValue.c_str()) && IsPrivateFolder(usersValue, problems)) return "";
+  const std::vector<std::string> safe = SafeLockFolders(places, problems);
+  return safe.empty() ? "" : safe.front();
+}
+
 }  // namespace Pinorra

@@ -24,4 +24,9 @@ LockPlaces LockPlacesOf(const char* xdgRuntimeDir, const char* tmpDir, uid_t uid
 // place, why the others cannot.
 std::vector<std::string> SafeLockFolders(const LockPlaces& places, std::string& problems);
 
+// Where the user's XDG_RUNTIME_DIR (usersValue, empty when unset) names no private folder,
+// the first safe lock folder, to stand in for it; empty where it needs no stand-in or none
+// is safe.
+std::string RuntimeFolderInstead(const LockPlaces& places, const std::string& usersValue);
+
 }  // namespace Pinorra
