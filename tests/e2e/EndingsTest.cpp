@@ -69,7 +69,10 @@ TEST_F(Endings, TheDisplayGoingAtAnyMomentOfTheStartEndsItWithOneLine) {
     ++tally[said.substr(0, said.find('\n'))];
     EXPECT_EQ(status, 1) << "killed after " << start * 200 / Starts << " ms; said:\n" << said;
     EXPECT_EQ(LinesHolding(said, ""), 1) << said;
-    EXPECT_EQ(said.rfind("Pinorra: ", 0), 0u) << said;
+    const std::string display = "':" + std::to_string(number) + "'";
+    EXPECT_TRUE(said == "Pinorra: lost the connection to the X display " + display + "\n" ||
+                said == "Pinorra: cannot open the display " + display + "\n")
+        << said;
     screen.Stop();
     // The server killed outright leaves its lock and socket behind.
     fs::remove("/tmp/.X" + std::to_string(number) + "-lock");

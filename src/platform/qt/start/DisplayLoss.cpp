@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace Pinorra {
 
@@ -26,6 +27,10 @@ char Line[256] = "";
 struct sigaction Before[NSIG];
 
 constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT};
+// How often, and how far apart, a display that seems there is looked at again: a dying
+// server stops listening within milliseconds of closing its clients.
+constexpr int GoingLooks = 60;
+constexpr long GoingLookApartNs = 5'000'000;  // 5 ms: 300 ms in all
 
 // ":1", ":1.0", "unix:1": a server on this machine, whose sockets can be tried. Another host
 // cannot be tried from a signal handler, and its loss shows as Qt's broken connection.
@@ -53,7 +58,7 @@ bool Answers(const sockaddr_un& address, socklen_t size) {
 // A crash while the display is there is a crash: it goes on to the handler before ours (the
 // sanitizer's) or the default, with its core.
 void OnCrash(int signal) {
-  if (TheDisplayWent()) EndForTheLostDisplay();
+  if (TheDisplayIsGoing()) EndForTheLostDisplay();
   sigaction(signal, &Before[signal], nullptr);
 }
 
@@ -93,6 +98,16 @@ bool TheDisplayWent() {
   // Reading the connection's error is a field read, which a signal handler may do.
   if (Connection && xcb_connection_has_error(Connection) != 0) return true;
   return Watched && !Answers(Socket, sizeof Socket) && !Answers(Abstract, AbstractSize);
+}
+
+bool TheDisplayIsGoing() {
+  for (int look = 0; look < GoingLooks; ++look) {
+    if (TheDisplayWent()) return true;
+    if (!Watched) return false;
+    const timespec apart{0, GoingLookApartNs};
+    nanosleep(&apart, nullptr);
+  }
+  return false;
 }
 
 void EndForTheLostDisplay() {

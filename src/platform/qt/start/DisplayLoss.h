@@ -19,6 +19,11 @@ void WatchTheConnection(xcb_connection_t* connection);
 // a signal handler.
 bool TheDisplayWent();
 
+// TheDisplayWent, looked at again for a moment where it seems there: a server killed
+// outright closes its clients' connections and its listening sockets one by one, so what
+// broke over a closed connection can come while it still listens. Safe in a signal handler.
+bool TheDisplayIsGoing();
+
 // Says the display went, in one line, and ends the program with status 1 at once.
 [[noreturn]] void EndForTheLostDisplay();
 

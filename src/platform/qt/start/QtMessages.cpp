@@ -60,7 +60,11 @@ void Pass(QtMsgType type, const QMessageLogContext& context, const QString& mess
 void Filter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   std::unique_lock<std::mutex> lock(HeldLock);
   if (IsLostDisplay(message)) EndForTheLostDisplay();
-  if (Starting && type == QtFatalMsg) EndForAPlatformThatDidNotStart(message);
+  if (Starting && type == QtFatalMsg) {
+    // Qt gives up on a display that went while it connected with a word of its own.
+    if (TheDisplayIsGoing()) EndForTheLostDisplay();
+    EndForAPlatformThatDidNotStart(message);
+  }
   if (Starting) {
     HeldBack.push_back({type, context.category ? context.category : "", message});
     return;

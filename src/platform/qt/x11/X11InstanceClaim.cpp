@@ -68,7 +68,11 @@ ServerClaimFound ClaimX11Selection(const std::string& program, std::function<voi
     xcb_destroy_window(c, holder);
     xcb_flush(c);
     if (found.What == ServerClaim::Unavailable) return found;
-    switch (X11HolderOf(c, *names, found.Owner, program)) {
+    // A look that a lost connection cut short found nobody; the loss itself ends the program.
+    if (xcb_connection_has_error(c) != 0) return {ServerClaim::Unavailable, 0};
+    const X11Holder holderFound = X11HolderOf(c, *names, found.Owner, program);
+    if (xcb_connection_has_error(c) != 0) return {ServerClaim::Unavailable, 0};
+    switch (holderFound) {
       case X11Holder::Copy:
         return {ServerClaim::HeldByACopy, found.Owner};
       case X11Holder::Stranger:
