@@ -550,6 +550,56 @@ TEST(OnALayerShellScaledByTwo, TheWindowsHaveTheOutputsPixels) {
   EXPECT_TRUE(running->Running());
 }
 
+// On two outputs the program's windows stand together on the first, where Qt's primary
+// screen is, though the focus is on the second: sway puts a layer surface that names no
+// output where the focus is. The splash never shows on the second; the About window opens
+// beside the tree, not where the focus is.
+TEST(OnALayerShellWithTwoOutputs, TheWindowsStandOnTheTreesOutput) {
+  Wayland::HeadlessSway sway(1, 2);
+  if (!sway.Problem.empty()) GTEST_SKIP() << "sway cannot run here: " << sway.Problem;
+  ASSERT_TRUE(sway.Focus("HEADLESS-2")) << sway.Said();
+  const QImage bareSecond = sway.ScreenshotOf("HEADLESS-2");
+  ASSERT_EQ(bareSecond.size(), QSize(Wayland::HeadlessSway::Width, Wayland::HeadlessSway::Height));
+  const auto running = sway.Run(X11::Scenario::BinDir() + "/Pinorra", sway.Environment,
+                                sway.Runtime + "/pinorra.log");
+  const auto shape = Testing::PaintedShape(15, WindowWidth, WindowHeight);
+  const auto up = [&](const QImage& s) {
+    return !s.isNull() && LookAt(s, shape).TreeShown >= long(shape.size()) * 99 / 100;
+  };
+  QImage first, second;
+  long secondChanged = 0;  // pixels of the second output that ever differed from its bare screen
+  const auto look = [&] {
+    first = sway.ScreenshotOf("HEADLESS-1");
+    second = sway.ScreenshotOf("HEADLESS-2");
+    if (second.size() == bareSecond.size())
+      for (int y = 0; y < second.height(); ++y)
+        for (int x = 0; x < second.width(); ++x)
+          secondChanged += second.pixel(x, y) != bareSecond.pixel(x, y);
+    return up(first) || up(second);
+  };
+  const auto said = [&] { return "the program said:\n" + running->Said(); };
+  ASSERT_TRUE(X11::Scenario::WaitFor(look, 60s)) << "the tree did not come up; " << said();
+  EXPECT_TRUE(up(first)) << "the tree is not on the first output";
+  EXPECT_EQ(secondChanged, 0) << "the second output showed something of the program";
+  const QPoint origin = LookAt(first, shape).Origin;
+  const QPoint centred((Wayland::HeadlessSway::Width - WindowWidth) / 2,
+                       (Wayland::HeadlessSway::Height - WindowHeight) / 2);
+  EXPECT_LE((origin - centred).manhattanLength(), 2) << "not centred on its output";
+
+  // The click goes to the tree on the first output; the focus stays where it was put.
+  ASSERT_TRUE(sway.Focus("HEADLESS-2"));
+  sway.Click(origin.x() + X11::Scenario::BaubleX, origin.y() + X11::Scenario::BaubleY);
+  const auto aboutUp = [&] {
+    first = sway.ScreenshotOf("HEADLESS-1");
+    second = sway.ScreenshotOf("HEADLESS-2");
+    return Count(first, IsEndButtonRed) > 50 || Count(second, IsEndButtonRed) > 50;
+  };
+  ASSERT_TRUE(X11::Scenario::WaitFor(aboutUp, 20s)) << "no About window; " << said();
+  EXPECT_GT(Count(first, IsEndButtonRed), 50) << "the About window is not beside the tree";
+  EXPECT_EQ(Count(second, IsEndButtonRed), 0) << "the About window is on the second output";
+  EXPECT_TRUE(running->Running()) << said();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Wayland, OnALayerShell,
     ::testing::Values(LayerCase{"Sway", [] { return std::make_unique<Wayland::HeadlessSway>(); }},

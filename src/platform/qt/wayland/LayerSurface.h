@@ -9,12 +9,13 @@
 #include "ShmBuffer.h"
 
 struct wl_surface;
+struct wl_output;
 struct wl_callback;
 struct zwlr_layer_surface_v1;
 
 // A surface of the program's own on one of the compositor's layers, anchored to nothing:
-// the compositor centres it on its output. It takes no keyboard focus. Each picture goes
-// once the compositor has asked for one, at the output's pace.
+// the compositor centres it on the output the shell names for it. It takes no keyboard focus. Each
+// picture goes once the compositor has asked for one, at the output's pace.
 namespace Pinorra {
 
 class LayerShell;
@@ -46,6 +47,7 @@ class LayerSurface {
   static void Configure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t, uint32_t);
   static void Close(void* data, zwlr_layer_surface_v1*);
   static void FrameDone(void* data, wl_callback* callback, uint32_t);
+  static void Entered(void* data, wl_surface*, wl_output* output);
 
   LayerShell& Shell;
   QSize BufferSize;
