@@ -600,6 +600,74 @@ TEST(OnALayerShellWithTwoOutputs, TheWindowsStandOnTheTreesOutput) {
   EXPECT_TRUE(running->Running()) << said();
 }
 
+// A layer window whose size changes while it is shown: the surface takes the new size,
+// centred afresh, its picture drawn whole at that size, and clicks over the part it grew by
+// reach it, not what lies behind. The program sizes its own windows before they show: a
+// window of the test's own, on the program's layer side, grows on its first press.
+TEST(OnALayerShellResized, TheSurfaceFollowsTheWindowsSize) {
+  const std::string program = X11::Scenario::BinDir() + "/tests/pinorra_layer_resize";
+  if (!std::filesystem::exists(program)) GTEST_SKIP() << "built without layer surfaces";
+  Wayland::HeadlessSway sway;
+  if (!sway.Problem.empty()) GTEST_SKIP() << "sway cannot run here: " << sway.Problem;
+  Wayland::Wallpaper wallpaper(
+      sway.Environment["XDG_RUNTIME_DIR"] + "/" + sway.Environment["WAYLAND_DISPLAY"], Second);
+  ASSERT_TRUE(wallpaper.Up()) << "no wallpaper";
+  auto environment = sway.Environment;
+  environment["QT_QPA_PLATFORM"] = "wayland";
+  const std::string log = sway.Runtime + "/resize.log";
+  const auto running = sway.Run(program, environment, log);
+  const QRgb colour = qRgb(250, 200, 0);  // the window's
+  const auto shown = [&](const QImage& s) {
+    Box box;
+    long pixels = 0;
+    for (int y = 0; y < s.height(); ++y)
+      for (int x = 0; x < s.width(); ++x)
+        if (s.pixel(x, y) == colour) box.Add(x, y), ++pixels;
+    return std::make_pair(box, pixels);
+  };
+  const QPoint middle(Wayland::HeadlessSway::Width / 2, Wayland::HeadlessSway::Height / 2);
+  // Whole and centred: every pixel of a box of that size, about the output's middle.
+  const auto stands = [&](const QImage& s, int width, int height) {
+    const auto [box, pixels] = shown(s);
+    return pixels == long(width) * height && box.Right - box.Left + 1 == width &&
+           std::abs((box.Left + box.Right + 1) / 2 - middle.x()) <= 1 &&
+           std::abs((box.Top + box.Bottom + 1) / 2 - middle.y()) <= 1;
+  };
+  const auto describe = [&](const QImage& s) {
+    const auto [box, pixels] = shown(s);
+    std::ostringstream text;
+    text << pixels << " pixels of the window's colour in " << box.Left << "," << box.Top << " to "
+         << box.Right << "," << box.Bottom << "; it said:\n"
+         << Wayland::ReadText(log);
+    return text.str();
+  };
+  const auto presses = [&] {
+    const std::string said = Wayland::ReadText(log);
+    long n = 0;
+    for (auto at = said.find("press "); at != std::string::npos; at = said.find("press ", at + 1))
+      ++n;
+    return n;
+  };
+
+  const QImage small = sway.ShotWhen([&](const QImage& s) { return stands(s, 200, 100); });
+  ASSERT_TRUE(stands(small, 200, 100)) << "the window did not come up: " << describe(small);
+  sway.Click(middle.x(), middle.y());
+  // sway draws the pointer into the picture: out of the way.
+  sway.MovePointer(5, Wayland::HeadlessSway::Height - 5);
+  const QImage large = sway.ShotWhen([&](const QImage& s) { return stands(s, 400, 300); }, 20s);
+  ASSERT_TRUE(stands(large, 400, 300)) << "the window did not grow: " << describe(large);
+  // Below the small box, inside the large one.
+  sway.Click(middle.x() + 150, middle.y() + 120);
+  EXPECT_TRUE(X11::Scenario::WaitFor([&] { return presses() == 2; }, 10s))
+      << "the click on what it grew by did not reach it: " << describe(large);
+  // Beside the large box.
+  sway.Click(middle.x() + 250, middle.y());
+  EXPECT_TRUE(X11::Scenario::WaitFor([&] { return wallpaper.Presses() == 1; }, 10s))
+      << "the click beside it did not reach the wallpaper";
+  EXPECT_EQ(presses(), 2) << "the click beside it reached it";
+  EXPECT_TRUE(running->Running()) << Wayland::ReadText(log);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Wayland, OnALayerShell,
     ::testing::Values(LayerCase{"Sway", [] { return std::make_unique<Wayland::HeadlessSway>(); }},

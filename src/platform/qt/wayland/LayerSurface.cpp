@@ -1,6 +1,7 @@
 #include "LayerSurface.h"
 
 #include <wayland-client.h>
+#include <algorithm>
 #include <cstdint>
 
 #include "LayerPointer.h"
@@ -57,6 +58,12 @@ LayerSurface::~LayerSurface() {
 }
 
 ShmBuffer* LayerSurface::FreeBuffer() {
+  // Those of an old size go once the compositor is done with them.
+  Buffers.erase(std::remove_if(Buffers.begin(), Buffers.end(),
+                               [&](const auto& buffer) {
+                                 return !buffer->Busy() && buffer->Size() != BufferSize;
+                               }),
+                Buffers.end());
   for (const auto& buffer : Buffers)
     if (!buffer->Busy()) return buffer.get();
   if (Buffers.size() == MostBuffers) return nullptr;
@@ -68,6 +75,15 @@ ShmBuffer* LayerSurface::FreeBuffer() {
 
 void LayerSurface::SetInputRegion(const QRegion& region) {
   Input = region;
+  InputPending = true;
+}
+
+void LayerSurface::Resize(QSize size, int scale) {
+  Q_ASSERT(!size.isEmpty() && scale >= 1);
+  BufferSize = size * scale;
+  wl_surface_set_buffer_scale(Surface, scale);
+  zwlr_layer_surface_v1_set_size(Role, static_cast<uint32_t>(size.width()),
+                                 static_cast<uint32_t>(size.height()));
   InputPending = true;
 }
 

@@ -40,6 +40,9 @@ class LayerSurface {
   // Clicks go to the region only, in logical pixels; an empty one gives them the whole
   // surface. Holds from the next picture on.
   void SetInputRegion(const QRegion& region);
+  // The surface's new size, which the compositor learns with the next picture, of that size:
+  // it shows no buffer of one size on a surface of another.
+  void Resize(QSize size, int scale);
   // Shows the buffer; damage in buffer pixels.
   void Present(ShmBuffer& buffer, const QRegion& damage);
 
