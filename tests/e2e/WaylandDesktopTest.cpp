@@ -144,6 +144,9 @@ struct DesktopCase {
   // The backdrop through XWayland: through it, mutter passes the clicks beside the tree to
   // X windows only.
   bool BackdropThroughX;
+  // A Wayland window has no way to ask Plasma's pager to leave it off: there it is only
+  // looked for on the task manager and the switcher.
+  bool OnThePager = false;
 };
 
 void PrintTo(const DesktopCase& c, std::ostream* out) {
@@ -220,9 +223,29 @@ void ExpectInputCut(X11::Connection& x, const std::vector<X11::WindowInfo>& wind
   }
 }
 
+// KWin's task manager and switcher show the backdrop, an ordinary window, and none of the
+// program's; what its pager shows goes to the log.
+void ExpectOffKWinsLists(Wayland::HeadlessKWin& kwin) {
+  const auto windows = kwin.Windows();
+  ASSERT_TRUE(windows) << "KWin did not list its windows";
+  std::string all;
+  for (const auto& w : *windows)
+    all += "'" + w.Title + "' (task manager " + std::to_string(w.OnTaskManager) + ", switcher " +
+           std::to_string(w.OnSwitcher) + ", pager " + std::to_string(w.OnPager) + ") ";
+  EXPECT_TRUE(std::any_of(windows->begin(), windows->end(),
+                          [](const auto& w) { return w.Title == "Backdrop" && w.OnTaskManager; }))
+      << "the list does not show what it should: " << all;
+  for (const auto& w : *windows)
+    if (w.Title.find("Pinorra") != std::string::npos) {
+      EXPECT_FALSE(w.OnTaskManager || w.OnSwitcher) << "listed: " << all;
+      if (w.OnPager) std::cerr << "KWin's pager lists '" << w.Title << "'\n";
+    }
+}
+
 // The compositor's own task lists, where it shows them to a test: the backdrop, an ordinary
 // window, is there, none of the program's.
-void ExpectUnlisted(Desktop& desktop) {
+void ExpectUnlisted(Desktop& desktop, bool onThePager) {
+  if (onThePager) return ExpectOffKWinsLists(dynamic_cast<Wayland::HeadlessKWin&>(desktop));
   const auto listed = desktop.ListedWindows();
   if (!listed) return;
   std::string all;
@@ -301,7 +324,7 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
       << (c.ThroughX ? "not through XWayland" : "not natively");
   ExpectSkipped(x, before);
   ExpectInputCut(x, before);
-  ExpectUnlisted(*desktop);
+  ExpectUnlisted(*desktop, c.OnThePager);
 
   if (!desktop->CanClick()) {
     std::cerr << c.Name << " takes no input from a test here: no clicks are tried\n";
@@ -319,7 +342,7 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
       ExpectSkipped(x, windows);
       ExpectInputCut(x, windows);
     }
-    ExpectUnlisted(*desktop);
+    ExpectUnlisted(*desktop, c.OnThePager);
     // Its Close button closes it again; it stands centred, as the tree does.
     const QPoint aboutAt((screen.width() - AboutWidth) / 2, (screen.height() - AboutHeight) / 2);
     desktop->Click(aboutAt.x() + X11::Scenario::CloseX, aboutAt.y() + X11::Scenario::CloseY);
@@ -360,7 +383,14 @@ INSTANTIATE_TEST_SUITE_P(
                                     return std::make_unique<Wayland::HeadlessMutter>(
                                         Wayland::HeadlessMutter::Shell::Gnome);
                                   },
-                                  true, true, true}),
+                                  true, true, true},
+                      // Natively through the Plasma shell, where KWin offers no layer shell.
+                      DesktopCase{"KWinPlasmaShell",
+                                  [] {
+                                    return std::make_unique<Wayland::HeadlessKWin>(
+                                        Wayland::HeadlessKWin::Shells::WithoutLayerShell);
+                                  },
+                                  false, true, false, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
