@@ -165,6 +165,9 @@ void HeadlessKWin::MovePointer(int x, int y) {
 
 void HeadlessKWin::Click(int x, int y) {
   if (!CanClick()) return;
+  // Each step is a round trip, yet KWin gives the surface under the pointer its focus a
+  // while after the motion: on a loaded machine, a press that followed at once opened nothing
+  // in two runs of five. No test can see that focus move: a pause, as a hand makes.
   Pointer->MoveTo(x, y);
   std::this_thread::sleep_for(100ms);
   Pointer->Button(true);

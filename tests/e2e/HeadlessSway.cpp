@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #ifdef PINORRA_WLR_CLIENTS
 #include <wayland-client.h>
@@ -300,10 +299,9 @@ void HeadlessSway::MovePointer(int x, int y) {
 
 void HeadlessSway::Click(int x, int y) {
   if (!CanClick()) return;
+  // Each step is a round trip: the compositor has taken it before the next goes.
   Wayland->MoveTo(x, y, Outputs);
-  std::this_thread::sleep_for(100ms);
   Wayland->Button(true);
-  std::this_thread::sleep_for(50ms);
   Wayland->Button(false);
 }
 

@@ -153,14 +153,26 @@ void PrintTo(const DesktopCase& c, std::ostream* out) {
   *out << c.Name;
 }
 
+// What the compositor and each program started on it said, for a failure.
+void PrintLogs(const Desktop& desktop) {
+  for (const auto& entry : std::filesystem::directory_iterator(desktop.Runtime))
+    if (entry.path().extension() == ".log")
+      std::cerr << "--- " << entry.path().filename().string() << ":\n"
+                << Wayland::ReadText(entry.path()) << '\n';
+}
+
+// Prints the logs when the test failed by the time it goes, however it ended.
+struct LogsOnFailure {
+  const Desktop& Of;
+  ~LogsOnFailure() {
+    if (::testing::Test::HasFailure()) PrintLogs(Of);
+  }
+};
+
 class OnAWaylandDesktop : public ::testing::TestWithParam<DesktopCase> {
  protected:
   void TearDown() override {
-    if (!HasFailure() || !Shown) return;
-    for (const auto& entry : std::filesystem::directory_iterator(Shown->Runtime))
-      if (entry.path().extension() == ".log")
-        std::cerr << "--- " << entry.path().filename().string() << ":\n"
-                  << Wayland::ReadText(entry.path()) << '\n';
+    if (HasFailure() && Shown) PrintLogs(*Shown);
   }
   // Keeps a shot that failed a check where a person can look at it.
   void Keep(const QImage& shot, const char* what) {
@@ -279,16 +291,15 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
       << "the backdrop did not come up";
 
   X11::Connection x(desktop->XDisplay, desktop->XAuthority);
-  const auto running = desktop->Run(X11::Scenario::BinDir() + "/Pinorra", desktop->Environment,
-                                    desktop->Runtime + "/pinorra.log");
-  X11::Process& program = *running;
+  // Each of these desktops starts a program as the test's own user.
+  X11::Process program = X11::Scenario::Launch(desktop->Environment, desktop->Runtime);
+  const auto seen = [&] { return X11::Scenario::Seen(x, program) + Describe(x, program.Pid()); };
   const QImage up = desktop->ShotWhen([&](const QImage& s) {
     return !s.isNull() && LookAt(s, shape).TreeShown >= long(shape.size()) * 99 / 100;
   });
   const bool treeUp = LookAt(up, shape).TreeShown >= long(shape.size()) * 99 / 100;
   if (!treeUp) Keep(up, "without-the-tree");
-  ASSERT_TRUE(treeUp) << "the tree did not come up; the program's X windows: "
-                      << Describe(x, program.Pid());
+  ASSERT_TRUE(treeUp) << "the tree did not come up; " << seen();
   const QPoint origin = LookAt(up, shape).Origin;
   const QPoint beside = origin + QPoint(20, 20);  // in the window's box, not on the tree
   const QPoint bauble = origin + QPoint(X11::Scenario::BaubleX, X11::Scenario::BaubleY);
@@ -297,14 +308,19 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
   // changes: both must show afresh.
   if (desktop->CanClick()) {
     desktop->MovePointer(beside.x(), beside.y());
-    std::this_thread::sleep_for(300ms);
+    // A picture the compositor drew with the pointer over the box.
+    desktop->Screenshot();
     desktop->MovePointer(5, screen.height() - 5);
   }
   backdrop->Signal(SIGUSR1);
-  const QPoint corner = origin + QPoint(WindowWidth - 3, 3);
-  desktop->ShotWhen([&](const QImage& s) { return Shows(s, corner, Second); });
-  std::this_thread::sleep_for(1s);
-  const QImage shot = desktop->Screenshot();
+  // The compositor may show the change a part at a time: the checks hold once it is all
+  // there, or a stale or shadowed part stays.
+  const auto settled = [&](const QImage& s) {
+    const Look l = LookAt(s, shape);
+    return !s.isNull() && l.TreeShown >= long(shape.size()) * 99 / 100 &&
+           l.Shadow + l.Stale + l.CanvasGreen + l.Other == 0;
+  };
+  const QImage shot = desktop->ShotWhen(settled, 20s);
   ASSERT_FALSE(shot.isNull()) << "no screenshot";
   const Look look = LookAt(shot, shape);
   SCOPED_TRACE(look.Describe());
@@ -334,7 +350,8 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
     desktop->Click(bauble.x(), bauble.y());
     const QImage about =
         desktop->ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) > 50; }, 20s);
-    EXPECT_GT(Count(about, IsEndButtonRed), 50) << "a click on a bauble opened no About window";
+    EXPECT_GT(Count(about, IsEndButtonRed), 50)
+        << "a click on a bauble opened no About window; " << seen();
     EXPECT_EQ(PressesOn(*desktop), presses) << "the click on the bauble reached the backdrop";
     if (c.ThroughX) {
       const auto windows = x.ViewableWindowsOf(program.Pid());
@@ -356,12 +373,16 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
     desktop->Click(beside.x(), beside.y());
     EXPECT_TRUE(X11::Scenario::WaitFor([&] { return PressesOn(*desktop) == presses + 1; }, 10s))
         << "the click beside the tree did not reach the backdrop";
-    std::this_thread::sleep_for(1s);
-    EXPECT_EQ(Count(desktop->Screenshot(), IsEndButtonRed), 0) << "an About window opened";
+    // An About window would open within the time a click on the tree takes to open one.
+    EXPECT_EQ(
+        Count(desktop->ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) > 0; }, 2s),
+              IsEndButtonRed),
+        0)
+        << "an About window opened";
   }
-  EXPECT_TRUE(program.Running());
+  EXPECT_TRUE(program.Running()) << seen();
   program.Signal(SIGTERM);
-  EXPECT_EQ(program.Wait(20s), 0);
+  EXPECT_EQ(program.Wait(20s), 0) << seen();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -427,12 +448,7 @@ TEST_P(OnALayerShell, TheTreeIsADecorationOfItsOwnOnTheDesktop) {
   Desktop& desktop = *made;
   if (!desktop.Problem.empty())
     GTEST_SKIP() << GetParam().Name << " cannot run here: " << desktop.Problem;
-  const auto printLogs = [&] {
-    for (const auto& entry : std::filesystem::directory_iterator(desktop.Runtime))
-      if (entry.path().extension() == ".log")
-        std::cerr << "--- " << entry.path().filename().string() << ":\n"
-                  << Wayland::ReadText(entry.path()) << '\n';
-  };
+  const LogsOnFailure logs{desktop};
   Wayland::Wallpaper wallpaper(
       desktop.Environment["XDG_RUNTIME_DIR"] + "/" + desktop.Environment["WAYLAND_DISPLAY"],
       Second);
@@ -472,10 +488,13 @@ TEST_P(OnALayerShell, TheTreeIsADecorationOfItsOwnOnTheDesktop) {
   const auto up = [&](const QImage& s) {
     return !s.isNull() && LookAt(s, shape).TreeShown >= long(shape.size()) * 99 / 100;
   };
-  const QImage shot = desktop.ShotWhen(up);
-  ASSERT_TRUE(up(shot)) << "the tree did not come up";
-  std::this_thread::sleep_for(1s);
-  const Look look = LookAt(desktop.Screenshot(), shape);
+  ASSERT_TRUE(up(desktop.ShotWhen(up))) << "the tree did not come up; it " << program.State();
+  // Once it is all there, nothing beside it shows but the wallpaper.
+  const auto settled = [&](const QImage& s) {
+    const Look l = LookAt(s, shape);
+    return up(s) && l.Shadow + l.Stale + l.CanvasGreen + l.Other == 0;
+  };
+  const Look look = LookAt(desktop.ShotWhen(settled, 20s), shape);
   SCOPED_TRACE(look.Describe());
   // Centred; where the free space is odd, the compositor puts the half pixel either side.
   const QPoint centred((width - WindowWidth) / 2, (height - WindowHeight) / 2);
@@ -518,7 +537,8 @@ TEST_P(OnALayerShell, TheTreeIsADecorationOfItsOwnOnTheDesktop) {
   // A second copy ends during its start-up.
   const auto second = desktop.Run(X11::Scenario::BinDir() + "/Pinorra", desktop.Environment,
                                   desktop.Runtime + "/second.log");
-  EXPECT_EQ(second->Wait(30s), 0);
+  EXPECT_EQ(second->Wait(30s), 0) << "the second copy " << second->State() << "; it said:\n"
+                                  << second->Said();
 
   // End, on a new About window, ends the program.
   desktop.Click(bauble.x(), bauble.y());
@@ -527,7 +547,6 @@ TEST_P(OnALayerShell, TheTreeIsADecorationOfItsOwnOnTheDesktop) {
   ASSERT_FALSE(red.Empty()) << "no About window the second time";
   desktop.Click((red.Left + red.Right) / 2, (red.Top + red.Bottom) / 2);
   EXPECT_EQ(program.Wait(20s), 0) << "End did not end the program";
-  if (HasFailure()) printLogs();
 }
 
 // 2 × 2 blocks of the box whose four pixels are not all alike: none where the compositor
@@ -549,6 +568,7 @@ long FineBlocks(const QImage& shot, const QRect& box) {
 TEST(OnALayerShellScaledByTwo, TheWindowsHaveTheOutputsPixels) {
   Wayland::HeadlessSway sway(2);
   if (!sway.Problem.empty()) GTEST_SKIP() << "sway cannot run here: " << sway.Problem;
+  const LogsOnFailure logs{sway};
   Wayland::Wallpaper wallpaper(
       sway.Environment["XDG_RUNTIME_DIR"] + "/" + sway.Environment["WAYLAND_DISPLAY"], Second);
   ASSERT_TRUE(wallpaper.Up()) << "no wallpaper";
@@ -587,6 +607,7 @@ TEST(OnALayerShellScaledByTwo, TheWindowsHaveTheOutputsPixels) {
 TEST(OnALayerShellWithTwoOutputs, TheWindowsStandOnTheTreesOutput) {
   Wayland::HeadlessSway sway(1, 2);
   if (!sway.Problem.empty()) GTEST_SKIP() << "sway cannot run here: " << sway.Problem;
+  const LogsOnFailure logs{sway};
   ASSERT_TRUE(sway.Focus("HEADLESS-2")) << sway.Said();
   const QImage bareSecond = sway.ScreenshotOf("HEADLESS-2");
   ASSERT_EQ(bareSecond.size(), QSize(Wayland::HeadlessSway::Width, Wayland::HeadlessSway::Height));
@@ -639,6 +660,7 @@ TEST(OnALayerShellResized, TheSurfaceFollowsTheWindowsSize) {
   if (!std::filesystem::exists(program)) GTEST_SKIP() << "built without layer surfaces";
   Wayland::HeadlessSway sway;
   if (!sway.Problem.empty()) GTEST_SKIP() << "sway cannot run here: " << sway.Problem;
+  const LogsOnFailure logs{sway};
   Wayland::Wallpaper wallpaper(
       sway.Environment["XDG_RUNTIME_DIR"] + "/" + sway.Environment["WAYLAND_DISPLAY"], Second);
   ASSERT_TRUE(wallpaper.Up()) << "no wallpaper";
