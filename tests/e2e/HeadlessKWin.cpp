@@ -76,11 +76,11 @@ struct HeadlessKWin::Input {
 };
 #endif
 
-HeadlessKWin::HeadlessKWin(Shells shells) : Desktop("kwin") {
-  Problem = Begin(shells);
+HeadlessKWin::HeadlessKWin(Shells shells, int outputs) : Desktop("kwin") {
+  Problem = Begin(shells, outputs);
 }
 
-std::string HeadlessKWin::Begin(Shells shells) {
+std::string HeadlessKWin::Begin(Shells shells, int outputs) {
   for (const std::string program : {"/usr/bin/kwin_wayland", "spectacle"})
     if (!Installed(program)) return program + " is not installed (scripts/deps.sh installs it)";
   BusAddress = StartBus("bus");
@@ -97,8 +97,9 @@ std::string HeadlessKWin::Begin(Shells shells) {
                           << "/xdisplay'\n";
   fs::permissions(announce, fs::perms::owner_all);
   Compositor = Start(kwin,
-                     {"--virtual", "--width", "1280", "--height", "1024", "--xwayland", "--socket",
-                      "wayland-pinorra", announce},
+                     {"--virtual", "--width", std::to_string(Width), "--height",
+                      std::to_string(Height), "--output-count", std::to_string(outputs),
+                      "--xwayland", "--socket", "wayland-pinorra", announce},
                      {{"DBUS_SESSION_BUS_ADDRESS", BusAddress},
                       // Fake input is for trusted programs only: here, the test.
                       {"KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1"}});

@@ -600,19 +600,37 @@ TEST(OnALayerShellScaledByTwo, TheWindowsHaveTheOutputsPixels) {
   EXPECT_TRUE(running->Running());
 }
 
+struct TwoOutputsCase {
+  const char* Name;
+  std::function<std::unique_ptr<Desktop>()> Make;
+  QSize Output;  // each output's, side by side
+  // The first output's picture, or the second's.
+  std::function<QImage(Desktop&, int)> ShotOf;
+  // Gives the second output the focus: the compositor puts there what names no output.
+  std::function<bool(Desktop&)> FocusSecond;
+};
+
+void PrintTo(const TwoOutputsCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class OnALayerShellWithTwoOutputs : public ::testing::TestWithParam<TwoOutputsCase> {};
+
 // On two outputs the program's windows stand together on the first, where Qt's primary
-// screen is, though the focus is on the second: sway puts a layer surface that names no
-// output where the focus is. The splash never shows on the second; the About window opens
-// beside the tree, not where the focus is.
-TEST(OnALayerShellWithTwoOutputs, TheWindowsStandOnTheTreesOutput) {
-  Wayland::HeadlessSway sway(1, 2);
-  if (!sway.Problem.empty()) GTEST_SKIP() << "sway cannot run here: " << sway.Problem;
-  const LogsOnFailure logs{sway};
-  ASSERT_TRUE(sway.Focus("HEADLESS-2")) << sway.Said();
-  const QImage bareSecond = sway.ScreenshotOf("HEADLESS-2");
-  ASSERT_EQ(bareSecond.size(), QSize(Wayland::HeadlessSway::Width, Wayland::HeadlessSway::Height));
-  const auto running = sway.Run(X11::Scenario::BinDir() + "/Pinorra", sway.Environment,
-                                sway.Runtime + "/pinorra.log");
+// screen is, though the focus is on the second. The splash never shows on the second; the
+// About window opens beside the tree, not where the focus is (on KWin the focus follows
+// the pointer, which the click brings to the first).
+TEST_P(OnALayerShellWithTwoOutputs, TheWindowsStandOnTheTreesOutput) {
+  const TwoOutputsCase& c = GetParam();
+  const auto made = c.Make();
+  Desktop& desktop = *made;
+  if (!desktop.Problem.empty()) GTEST_SKIP() << c.Name << " cannot run here: " << desktop.Problem;
+  const LogsOnFailure logs{desktop};
+  ASSERT_TRUE(c.FocusSecond(desktop)) << desktop.Said();
+  const QImage bareSecond = c.ShotOf(desktop, 1);
+  ASSERT_EQ(bareSecond.size(), c.Output);
+  const auto running = desktop.Run(X11::Scenario::BinDir() + "/Pinorra", desktop.Environment,
+                                   desktop.Runtime + "/pinorra.log");
   const auto shape = Testing::PaintedShape(15, WindowWidth, WindowHeight);
   const auto up = [&](const QImage& s) {
     return !s.isNull() && LookAt(s, shape).TreeShown >= long(shape.size()) * 99 / 100;
@@ -620,8 +638,8 @@ TEST(OnALayerShellWithTwoOutputs, TheWindowsStandOnTheTreesOutput) {
   QImage first, second;
   long secondChanged = 0;  // pixels of the second output that ever differed from its bare screen
   const auto look = [&] {
-    first = sway.ScreenshotOf("HEADLESS-1");
-    second = sway.ScreenshotOf("HEADLESS-2");
+    first = c.ShotOf(desktop, 0);
+    second = c.ShotOf(desktop, 1);
     if (second.size() == bareSecond.size())
       for (int y = 0; y < second.height(); ++y)
         for (int x = 0; x < second.width(); ++x)
@@ -633,16 +651,15 @@ TEST(OnALayerShellWithTwoOutputs, TheWindowsStandOnTheTreesOutput) {
   EXPECT_TRUE(up(first)) << "the tree is not on the first output";
   EXPECT_EQ(secondChanged, 0) << "the second output showed something of the program";
   const QPoint origin = LookAt(first, shape).Origin;
-  const QPoint centred((Wayland::HeadlessSway::Width - WindowWidth) / 2,
-                       (Wayland::HeadlessSway::Height - WindowHeight) / 2);
+  const QPoint centred((c.Output.width() - WindowWidth) / 2,
+                       (c.Output.height() - WindowHeight) / 2);
   EXPECT_LE((origin - centred).manhattanLength(), 2) << "not centred on its output";
 
-  // The click goes to the tree on the first output; the focus stays where it was put.
-  ASSERT_TRUE(sway.Focus("HEADLESS-2"));
-  sway.Click(origin.x() + X11::Scenario::BaubleX, origin.y() + X11::Scenario::BaubleY);
+  ASSERT_TRUE(c.FocusSecond(desktop));
+  desktop.Click(origin.x() + X11::Scenario::BaubleX, origin.y() + X11::Scenario::BaubleY);
   const auto aboutUp = [&] {
-    first = sway.ScreenshotOf("HEADLESS-1");
-    second = sway.ScreenshotOf("HEADLESS-2");
+    first = c.ShotOf(desktop, 0);
+    second = c.ShotOf(desktop, 1);
     return Count(first, IsEndButtonRed) > 50 || Count(second, IsEndButtonRed) > 50;
   };
   ASSERT_TRUE(X11::Scenario::WaitFor(aboutUp, 20s)) << "no About window; " << said();
@@ -650,6 +667,36 @@ TEST(OnALayerShellWithTwoOutputs, TheWindowsStandOnTheTreesOutput) {
   EXPECT_EQ(Count(second, IsEndButtonRed), 0) << "the About window is on the second output";
   EXPECT_TRUE(running->Running()) << said();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Wayland, OnALayerShellWithTwoOutputs,
+    ::testing::Values(
+        TwoOutputsCase{
+            "Sway", [] { return std::make_unique<Wayland::HeadlessSway>(1, 2); },
+            QSize(Wayland::HeadlessSway::Width, Wayland::HeadlessSway::Height),
+            [](Desktop& d, int n) {
+              return static_cast<Wayland::HeadlessSway&>(d).ScreenshotOf("HEADLESS-" +
+                                                                         std::to_string(n + 1));
+            },
+            [](Desktop& d) { return static_cast<Wayland::HeadlessSway&>(d).Focus("HEADLESS-2"); }},
+        // KWin's screenshot holds both outputs; its focus is on the output under the pointer.
+        TwoOutputsCase{"KWin",
+                       [] {
+                         return std::make_unique<Wayland::HeadlessKWin>(
+                             Wayland::HeadlessKWin::Shells::All, 2);
+                       },
+                       QSize(Wayland::HeadlessKWin::Width, Wayland::HeadlessKWin::Height),
+                       [](Desktop& d, int n) {
+                         const int w = Wayland::HeadlessKWin::Width,
+                                   h = Wayland::HeadlessKWin::Height;
+                         return d.Screenshot().copy(n * w, 0, w, h);
+                       },
+                       [](Desktop& d) {
+                         d.MovePointer(Wayland::HeadlessKWin::Width * 3 / 2,
+                                       Wayland::HeadlessKWin::Height / 2);
+                         return true;
+                       }}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // A layer window whose size changes while it is shown: the surface takes the new size,
 // centred afresh, its picture drawn whole at that size, and clicks over the part it grew by
