@@ -14,8 +14,8 @@ struct wl_callback;
 struct zwlr_layer_surface_v1;
 
 // A surface of the program's own on one of the compositor's layers, anchored to nothing:
-// the compositor centres it on the output the shell names for it. It takes no keyboard focus. Each
-// picture goes once the compositor has asked for one, at the output's pace.
+// the compositor centres it on the output the shell names for it. It takes no keyboard
+// focus. Each picture goes once the compositor has asked for one, at the output's pace.
 namespace Pinorra {
 
 class LayerShell;
