@@ -405,13 +405,20 @@ INSTANTIATE_TEST_SUITE_P(
                                         Wayland::HeadlessMutter::Shell::Gnome);
                                   },
                                   true, true, true},
-                      // Natively through the Plasma shell, where KWin offers no layer shell.
+                      // Natively through the Plasma shell, where KWin offers no layer shell:
+                      // clicks beside the tree reach a Wayland window behind and an X one.
                       DesktopCase{"KWinPlasmaShell",
                                   [] {
                                     return std::make_unique<Wayland::HeadlessKWin>(
                                         Wayland::HeadlessKWin::Shells::WithoutLayerShell);
                                   },
-                                  false, true, false, true}),
+                                  false, true, false, true},
+                      DesktopCase{"KWinPlasmaShellOverX",
+                                  [] {
+                                    return std::make_unique<Wayland::HeadlessKWin>(
+                                        Wayland::HeadlessKWin::Shells::WithoutLayerShell);
+                                  },
+                                  false, true, true, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
