@@ -6,6 +6,8 @@
 #include <sstream>
 #include <thread>
 
+#include "WaylandFilter.h"
+
 #ifdef PINORRA_KWIN_FAKE_INPUT
 #include <wayland-client.h>
 
@@ -74,11 +76,11 @@ struct HeadlessKWin::Input {
 };
 #endif
 
-HeadlessKWin::HeadlessKWin() : Desktop("kwin") {
-  Problem = Begin();
+HeadlessKWin::HeadlessKWin(Shells shells, int outputs) : Desktop("kwin") {
+  Problem = Begin(shells, outputs);
 }
 
-std::string HeadlessKWin::Begin() {
+std::string HeadlessKWin::Begin(Shells shells, int outputs) {
   for (const std::string program : {"/usr/bin/kwin_wayland", "spectacle"})
     if (!Installed(program)) return program + " is not installed (scripts/deps.sh installs it)";
   BusAddress = StartBus("bus");
@@ -95,8 +97,9 @@ std::string HeadlessKWin::Begin() {
                           << "/xdisplay'\n";
   fs::permissions(announce, fs::perms::owner_all);
   Compositor = Start(kwin,
-                     {"--virtual", "--width", "1280", "--height", "1024", "--xwayland", "--socket",
-                      "wayland-pinorra", announce},
+                     {"--virtual", "--width", std::to_string(Width), "--height",
+                      std::to_string(Height), "--output-count", std::to_string(outputs),
+                      "--xwayland", "--socket", "wayland-pinorra", announce},
                      {{"DBUS_SESSION_BUS_ADDRESS", BusAddress},
                       // Fake input is for trusted programs only: here, the test.
                       {"KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1"}});
@@ -107,8 +110,15 @@ std::string HeadlessKWin::Begin() {
   Pointer = std::make_unique<Input>(Runtime);
   NeedQtEvents();
 
+  std::string socket = "wayland-pinorra";
+  if (shells == Shells::WithoutLayerShell) {
+    socket = "wayland-without-layers";
+    Hiding = std::make_unique<Filter>(Runtime + "/wayland-pinorra", Runtime + "/" + socket,
+                                      std::set<std::string>{"zwlr_layer_shell_v1"});
+    if (!Hiding->Up()) return "the filter hiding the layer shell did not come up";
+  }
   Environment = {{"XDG_RUNTIME_DIR", Runtime},
-                 {"WAYLAND_DISPLAY", "wayland-pinorra"},
+                 {"WAYLAND_DISPLAY", socket},
                  {"DISPLAY", XDisplay},
                  {"XAUTHORITY", ""},
                  {"DBUS_SESSION_BUS_ADDRESS", BusAddress},
@@ -122,7 +132,13 @@ std::string HeadlessKWin::Begin() {
   return "";
 }
 
-HeadlessKWin::~HeadlessKWin() = default;
+HeadlessKWin::~HeadlessKWin() {
+  QDBusConnection::disconnectFromBus(QString::fromStdString(Runtime));
+  // The filter goes last: it carries the clients' connections till the compositor ends.
+  Pointer.reset();
+  Compositor.reset();
+  Hiding.reset();
+}
 
 QImage HeadlessKWin::Screenshot() {
   const std::string file = Runtime + "/shot.png";
@@ -150,6 +166,9 @@ void HeadlessKWin::MovePointer(int x, int y) {
 
 void HeadlessKWin::Click(int x, int y) {
   if (!CanClick()) return;
+  // Each step is a round trip, yet KWin gives the surface under the pointer its focus a
+  // while after the motion: on a loaded machine, a press that followed at once opened nothing
+  // in two runs of five. No test can see that focus move: a pause, as a hand makes.
   Pointer->MoveTo(x, y);
   std::this_thread::sleep_for(100ms);
   Pointer->Button(true);
@@ -158,6 +177,15 @@ void HeadlessKWin::Click(int x, int y) {
 }
 
 std::optional<std::vector<std::string>> HeadlessKWin::ListedWindows() {
+  const auto windows = Windows();
+  if (!windows) return std::nullopt;
+  std::vector<std::string> titles;
+  for (const Listing& w : *windows)
+    if (w.OnTaskManager || w.OnSwitcher || w.OnPager) titles.push_back(w.Title);
+  return titles;
+}
+
+std::optional<std::vector<HeadlessKWin::Listing>> HeadlessKWin::Windows() {
   if (!Compositor) return std::nullopt;
   // A script prints what KWin knows of each window to KWin's standard error, each line
   // marked with this query's own tag.
@@ -166,16 +194,19 @@ std::optional<std::vector<std::string>> HeadlessKWin::ListedWindows() {
   std::string text = R"(var windows = workspace.clientList();
 for (var i = 0; i < windows.length; ++i) {
   var w = windows[i];
-  if ((w.normalWindow || w.dialog) && !(w.skipTaskbar && w.skipSwitcher && w.skipPager))
-    print('TAG listed ' + w.caption);
+  if (w.normalWindow || w.dialog)
+    print('TAG window ' + (w.skipTaskbar ? 0 : 1) + (w.skipSwitcher ? 0 : 1) +
+          (w.skipPager ? 0 : 1) + ' ' + w.caption);
 }
 print('TAG done');
 )";
   for (std::size_t at; (at = text.find("TAG")) != std::string::npos;)
     text.replace(at, 3, tag);
   std::ofstream(script) << text;
-  QDBusConnection bus =
-      QDBusConnection::connectToBus(QString::fromStdString(BusAddress), "pinorra-kwin");
+  // A connection of this desktop's own: one of the same name to another desktop's bus, gone
+  // now, would be taken in its place.
+  QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(BusAddress),
+                                                      QString::fromStdString(Runtime));
   const auto scripting = [&](const char* method, const QVariantList& arguments) {
     CallOn(bus, "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", method, arguments);
   };
@@ -188,12 +219,15 @@ print('TAG done');
     std::this_thread::sleep_for(100ms);
   }
   scripting("unloadScript", {QString::fromStdString(tag)});
-  std::vector<std::string> titles;
+  std::vector<Listing> windows;
   std::istringstream said(Said());
-  const std::string listed = "js: " + tag + " listed ";
-  for (std::string line; std::getline(said, line);)
-    if (line.rfind(listed, 0) == 0) titles.push_back(line.substr(listed.size()));
-  return titles;
+  const std::string window = "js: " + tag + " window ";
+  for (std::string line; std::getline(said, line);) {
+    if (line.rfind(window, 0) != 0 || line.size() < window.size() + 4) continue;
+    const std::string on = line.substr(window.size(), 3);
+    windows.push_back({line.substr(window.size() + 4), on[0] == '1', on[1] == '1', on[2] == '1'});
+  }
+  return windows;
 }
 
 }  // namespace Pinorra::Wayland

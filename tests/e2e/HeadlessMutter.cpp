@@ -208,10 +208,9 @@ void HeadlessMutter::MovePointer(int x, int y) {
 }
 
 void HeadlessMutter::Click(int x, int y) {
+  // mutter takes the calls in order, each once the last one's reply came.
   MovePointer(x, y);
-  std::this_thread::sleep_for(100ms);
   Screen->Call("NotifyPointerButton", {LeftButton, true});
-  std::this_thread::sleep_for(50ms);
   Screen->Call("NotifyPointerButton", {LeftButton, false});
 }
 

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #ifdef PINORRA_WLR_CLIENTS
 #include <wayland-client.h>
@@ -82,10 +81,11 @@ struct HeadlessSway::Client {
     if (Display) wl_display_disconnect(Display);
   }
 
-  void MoveTo(int x, int y) {
-    zwlr_virtual_pointer_v1_motion_absolute(Pointer, Now(), static_cast<uint32_t>(x),
-                                            static_cast<uint32_t>(y), HeadlessSway::Width,
-                                            HeadlessSway::Height);
+  // The extent is the whole layout: every output side by side.
+  void MoveTo(int x, int y, int outputs) {
+    zwlr_virtual_pointer_v1_motion_absolute(
+        Pointer, Now(), static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+        static_cast<uint32_t>(HeadlessSway::Width * outputs), HeadlessSway::Height);
     zwlr_virtual_pointer_v1_frame(Pointer);
     wl_display_roundtrip(Display);
   }
@@ -159,7 +159,7 @@ struct HeadlessSway::Client {
 #else
 struct HeadlessSway::Client {
   explicit Client(const std::string&) {}
-  void MoveTo(int, int) {}
+  void MoveTo(int, int, int) {}
   void Button(bool) {}
   std::vector<std::string> Titles() { return {}; }
   void* Pointer = nullptr;
@@ -167,8 +167,8 @@ struct HeadlessSway::Client {
 };
 #endif
 
-HeadlessSway::HeadlessSway(int scale) : Desktop("sway") {
-  Problem = Begin(scale);
+HeadlessSway::HeadlessSway(int scale, int outputs) : Desktop("sway"), Outputs(outputs) {
+  Problem = Begin(scale, outputs);
 }
 
 std::string HeadlessSway::TakeUser() {
@@ -210,25 +210,27 @@ std::unique_ptr<X11::Process> HeadlessSway::Run(
   return std::make_unique<X11::Process>("/usr/bin/setpriv", asUser, stderrFile, dropped);
 }
 
-std::string HeadlessSway::Begin(int scale) {
+std::string HeadlessSway::Begin(int scale, int outputs) {
   for (const std::string program :
-       {"/usr/bin/sway", "/usr/bin/grim", "/usr/bin/setpriv", "/usr/bin/xhost"})
+       {"/usr/bin/sway", "/usr/bin/swaymsg", "/usr/bin/grim", "/usr/bin/setpriv", "/usr/bin/xhost"})
     if (!Installed(program)) return program + " is not installed (scripts/deps.sh installs it)";
   // sway starts its exec lines with its session's environment: they tell the sockets.
   const std::string config = Runtime + "/config";
-  std::ofstream(config) << "output HEADLESS-1 mode " << Width * scale << "x" << Height * scale
-                        << " position 0 0 scale " << scale
-                        << "\n"
-                           "xwayland force\n"
-                           "default_border none\n"
-                           "focus_follows_mouse no\n"
-                           // The test reads XWayland's windows as its own user.
-                           "exec xhost +si:localuser:"
-                        << TestUserName()
-                        << "\n"
-                           "exec sh -c 'echo \"$WAYLAND_DISPLAY $DISPLAY\" > "
-                        << Runtime << "/sockets.part && mv " << Runtime << "/sockets.part "
-                        << Runtime << "/sockets'\n";
+  std::ofstream lines(config);
+  for (int n = 1; n <= outputs; ++n)
+    lines << "output HEADLESS-" << n << " mode " << Width * scale << "x" << Height * scale
+          << " position " << (n - 1) * Width << " 0 scale " << scale << "\n";
+  lines << "xwayland force\n"
+           "default_border none\n"
+           "focus_follows_mouse no\n"
+           // The test reads XWayland's windows as its own user.
+           "exec xhost +si:localuser:"
+        << TestUserName()
+        << "\n"
+           "exec sh -c 'echo \"$WAYLAND_DISPLAY $DISPLAY $SWAYSOCK\" > "
+        << Runtime << "/sockets.part && mv " << Runtime << "/sockets.part " << Runtime
+        << "/sockets'\n";
+  lines.close();
   if (std::string why = TakeUser(); !why.empty()) return why;
   LogFile = Runtime + "/sway.log";
   Compositor = Run("/usr/bin/sway",
@@ -237,6 +239,7 @@ std::string HeadlessSway::Begin(int scale) {
                     {"WLR_BACKENDS", "headless"},
                     {"WLR_RENDERER", "pixman"},
                     {"WLR_LIBINPUT_NO_DEVICES", "1"},
+                    {"WLR_HEADLESS_OUTPUTS", std::to_string(outputs)},
                     {"DISPLAY", ""},
                     {"WAYLAND_DISPLAY", ""},
                     {"QT_QPA_PLATFORM", ""}},
@@ -244,8 +247,9 @@ std::string HeadlessSway::Begin(int scale) {
   if (!WaitForFile(Runtime + "/sockets", 30s)) return "sway did not come up:\n" + Said();
   std::istringstream sockets(Line(ReadText(Runtime + "/sockets")));
   std::string wayland;
-  sockets >> wayland >> XDisplay;
-  if (wayland.empty() || XDisplay.empty()) return "sway named no sockets:\n" + Said();
+  sockets >> wayland >> XDisplay >> Control;
+  if (wayland.empty() || XDisplay.empty() || Control.empty())
+    return "sway named no sockets:\n" + Said();
   Environment = {{"XDG_RUNTIME_DIR", Runtime},
                  {"WAYLAND_DISPLAY", wayland},
                  {"DISPLAY", XDisplay},
@@ -265,12 +269,24 @@ HeadlessSway::~HeadlessSway() {
 }
 
 QImage HeadlessSway::Screenshot() {
+  return ScreenshotOf("");
+}
+
+QImage HeadlessSway::ScreenshotOf(const std::string& output) {
   const std::string file = Runtime + "/shot.png";
   std::error_code ignored;
   fs::remove(file, ignored);
-  auto shoot = Run("/usr/bin/grim", Environment, Runtime + "/grim.log", {file});
+  std::vector<std::string> arguments = {file};
+  if (!output.empty()) arguments = {"-o", output, file};
+  auto shoot = Run("/usr/bin/grim", Environment, Runtime + "/grim.log", arguments);
   if (shoot->Wait(30s) != 0 || !fs::exists(file)) return {};
   return QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
+}
+
+bool HeadlessSway::Focus(const std::string& output) {
+  auto ask = Run("/usr/bin/swaymsg", Environment, Runtime + "/swaymsg.log",
+                 {"-s", Control, "focus", "output", output});
+  return ask->Wait(30s) == 0;
 }
 
 bool HeadlessSway::CanClick() const {
@@ -278,15 +294,14 @@ bool HeadlessSway::CanClick() const {
 }
 
 void HeadlessSway::MovePointer(int x, int y) {
-  if (CanClick()) Wayland->MoveTo(x, y);
+  if (CanClick()) Wayland->MoveTo(x, y, Outputs);
 }
 
 void HeadlessSway::Click(int x, int y) {
   if (!CanClick()) return;
-  Wayland->MoveTo(x, y);
-  std::this_thread::sleep_for(100ms);
+  // Each step is a round trip: the compositor has taken it before the next goes.
+  Wayland->MoveTo(x, y, Outputs);
   Wayland->Button(true);
-  std::this_thread::sleep_for(50ms);
   Wayland->Button(false);
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
-// sway headless (wlroots' headless backend, its pixman renderer) on one output of 1920 ×
-// 1080 logical pixels, scaled as asked, with XWayland. sway refuses to run as root: where the test
-// is root, the compositor and the programs started on it run as an unprivileged user of the tests'
-// own. The screen is read with grim, clicks go through the virtual-pointer protocol, and the
-// windows a task bar would list come from the foreign-toplevel protocol.
+// sway headless (wlroots' headless backend, its pixman renderer) on outputs of 1920 × 1080
+// logical pixels side by side (HEADLESS-1 on the left), scaled as asked, with XWayland. sway
+// refuses to run as root: where the test is root, the compositor and the programs started on it run
+// as an unprivileged user of the tests' own. The screen is read with grim, clicks go through the
+// virtual-pointer protocol, and the windows a task bar would list come from the foreign-toplevel
+// protocol.
 
 #include <sys/types.h>
 #include <memory>
@@ -17,11 +18,17 @@ class HeadlessSway : public Desktop {
  public:
   static constexpr int Width = 1920, Height = 1080;  // the output in logical pixels
 
-  // scale: the output's, its mode as many times the logical size.
-  explicit HeadlessSway(int scale = 1);
+  // scale: the outputs', each mode as many times the logical size.
+  explicit HeadlessSway(int scale = 1, int outputs = 1);
   ~HeadlessSway() override;
 
+  // All the outputs side by side.
   QImage Screenshot() override;
+  // One output: HEADLESS-1, HEADLESS-2.
+  QImage ScreenshotOf(const std::string& output);
+  // Gives the output the focus, as a user's key binding does: sway puts there what names
+  // no output of its own.
+  bool Focus(const std::string& output);
   bool CanClick() const override;
   void MovePointer(int x, int y) override;
   void Click(int x, int y) override;
@@ -35,7 +42,7 @@ class HeadlessSway : public Desktop {
  private:
   struct Client;  // our Wayland connection: the virtual pointer and the toplevel list
   // Brings the compositor up; why it could not, else "".
-  std::string Begin(int scale);
+  std::string Begin(int scale, int outputs);
   // Where the test runs as root, the user the desktop runs as, made if missing; the
   // test's own user otherwise.
   std::string TakeUser();
@@ -43,6 +50,8 @@ class HeadlessSway : public Desktop {
   uid_t User = 0;
   gid_t Group = 0;
   bool Drop = false;  // the desktop's programs run as User, not as the test
+  int Outputs = 1;
+  std::string Control;  // sway's IPC socket
   std::unique_ptr<X11::Process> Compositor;
   std::unique_ptr<Client> Wayland;
 };

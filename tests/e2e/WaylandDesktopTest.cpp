@@ -144,20 +144,35 @@ struct DesktopCase {
   // The backdrop through XWayland: through it, mutter passes the clicks beside the tree to
   // X windows only.
   bool BackdropThroughX;
+  // A Wayland window has no way to ask Plasma's pager to leave it off: there it is only
+  // looked for on the task manager and the switcher.
+  bool OnThePager = false;
 };
 
 void PrintTo(const DesktopCase& c, std::ostream* out) {
   *out << c.Name;
 }
 
+// What the compositor and each program started on it said, for a failure.
+void PrintLogs(const Desktop& desktop) {
+  for (const auto& entry : std::filesystem::directory_iterator(desktop.Runtime))
+    if (entry.path().extension() == ".log")
+      std::cerr << "--- " << entry.path().filename().string() << ":\n"
+                << Wayland::ReadText(entry.path()) << '\n';
+}
+
+// Prints the logs when the test failed by the time it goes, however it ended.
+struct LogsOnFailure {
+  const Desktop& Of;
+  ~LogsOnFailure() {
+    if (::testing::Test::HasFailure()) PrintLogs(Of);
+  }
+};
+
 class OnAWaylandDesktop : public ::testing::TestWithParam<DesktopCase> {
  protected:
   void TearDown() override {
-    if (!HasFailure() || !Shown) return;
-    for (const auto& entry : std::filesystem::directory_iterator(Shown->Runtime))
-      if (entry.path().extension() == ".log")
-        std::cerr << "--- " << entry.path().filename().string() << ":\n"
-                  << Wayland::ReadText(entry.path()) << '\n';
+    if (HasFailure() && Shown) PrintLogs(*Shown);
   }
   // Keeps a shot that failed a check where a person can look at it.
   void Keep(const QImage& shot, const char* what) {
@@ -220,9 +235,29 @@ void ExpectInputCut(X11::Connection& x, const std::vector<X11::WindowInfo>& wind
   }
 }
 
+// KWin's task manager and switcher show the backdrop, an ordinary window, and none of the
+// program's; what its pager shows goes to the log.
+void ExpectOffKWinsLists(Wayland::HeadlessKWin& kwin) {
+  const auto windows = kwin.Windows();
+  ASSERT_TRUE(windows) << "KWin did not list its windows";
+  std::string all;
+  for (const auto& w : *windows)
+    all += "'" + w.Title + "' (task manager " + std::to_string(w.OnTaskManager) + ", switcher " +
+           std::to_string(w.OnSwitcher) + ", pager " + std::to_string(w.OnPager) + ") ";
+  EXPECT_TRUE(std::any_of(windows->begin(), windows->end(),
+                          [](const auto& w) { return w.Title == "Backdrop" && w.OnTaskManager; }))
+      << "the list does not show what it should: " << all;
+  for (const auto& w : *windows)
+    if (w.Title.find("Pinorra") != std::string::npos) {
+      EXPECT_FALSE(w.OnTaskManager || w.OnSwitcher) << "listed: " << all;
+      if (w.OnPager) std::cerr << "KWin's pager lists '" << w.Title << "'\n";
+    }
+}
+
 // The compositor's own task lists, where it shows them to a test: the backdrop, an ordinary
 // window, is there, none of the program's.
-void ExpectUnlisted(Desktop& desktop) {
+void ExpectUnlisted(Desktop& desktop, bool onThePager) {
+  if (onThePager) return ExpectOffKWinsLists(dynamic_cast<Wayland::HeadlessKWin&>(desktop));
   const auto listed = desktop.ListedWindows();
   if (!listed) return;
   std::string all;
@@ -256,16 +291,15 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
       << "the backdrop did not come up";
 
   X11::Connection x(desktop->XDisplay, desktop->XAuthority);
-  const auto running = desktop->Run(X11::Scenario::BinDir() + "/Pinorra", desktop->Environment,
-                                    desktop->Runtime + "/pinorra.log");
-  X11::Process& program = *running;
+  // Each of these desktops starts a program as the test's own user.
+  X11::Process program = X11::Scenario::Launch(desktop->Environment, desktop->Runtime);
+  const auto seen = [&] { return X11::Scenario::Seen(x, program) + Describe(x, program.Pid()); };
   const QImage up = desktop->ShotWhen([&](const QImage& s) {
     return !s.isNull() && LookAt(s, shape).TreeShown >= long(shape.size()) * 99 / 100;
   });
   const bool treeUp = LookAt(up, shape).TreeShown >= long(shape.size()) * 99 / 100;
   if (!treeUp) Keep(up, "without-the-tree");
-  ASSERT_TRUE(treeUp) << "the tree did not come up; the program's X windows: "
-                      << Describe(x, program.Pid());
+  ASSERT_TRUE(treeUp) << "the tree did not come up; " << seen();
   const QPoint origin = LookAt(up, shape).Origin;
   const QPoint beside = origin + QPoint(20, 20);  // in the window's box, not on the tree
   const QPoint bauble = origin + QPoint(X11::Scenario::BaubleX, X11::Scenario::BaubleY);
@@ -274,14 +308,19 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
   // changes: both must show afresh.
   if (desktop->CanClick()) {
     desktop->MovePointer(beside.x(), beside.y());
-    std::this_thread::sleep_for(300ms);
+    // A picture the compositor drew with the pointer over the box.
+    desktop->Screenshot();
     desktop->MovePointer(5, screen.height() - 5);
   }
   backdrop->Signal(SIGUSR1);
-  const QPoint corner = origin + QPoint(WindowWidth - 3, 3);
-  desktop->ShotWhen([&](const QImage& s) { return Shows(s, corner, Second); });
-  std::this_thread::sleep_for(1s);
-  const QImage shot = desktop->Screenshot();
+  // The compositor may show the change a part at a time: the checks hold once it is all
+  // there, or a stale or shadowed part stays.
+  const auto settled = [&](const QImage& s) {
+    const Look l = LookAt(s, shape);
+    return !s.isNull() && l.TreeShown >= long(shape.size()) * 99 / 100 &&
+           l.Shadow + l.Stale + l.CanvasGreen + l.Other == 0;
+  };
+  const QImage shot = desktop->ShotWhen(settled, 20s);
   ASSERT_FALSE(shot.isNull()) << "no screenshot";
   const Look look = LookAt(shot, shape);
   SCOPED_TRACE(look.Describe());
@@ -301,7 +340,7 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
       << (c.ThroughX ? "not through XWayland" : "not natively");
   ExpectSkipped(x, before);
   ExpectInputCut(x, before);
-  ExpectUnlisted(*desktop);
+  ExpectUnlisted(*desktop, c.OnThePager);
 
   if (!desktop->CanClick()) {
     std::cerr << c.Name << " takes no input from a test here: no clicks are tried\n";
@@ -311,7 +350,8 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
     desktop->Click(bauble.x(), bauble.y());
     const QImage about =
         desktop->ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) > 50; }, 20s);
-    EXPECT_GT(Count(about, IsEndButtonRed), 50) << "a click on a bauble opened no About window";
+    EXPECT_GT(Count(about, IsEndButtonRed), 50)
+        << "a click on a bauble opened no About window; " << seen();
     EXPECT_EQ(PressesOn(*desktop), presses) << "the click on the bauble reached the backdrop";
     if (c.ThroughX) {
       const auto windows = x.ViewableWindowsOf(program.Pid());
@@ -319,7 +359,7 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
       ExpectSkipped(x, windows);
       ExpectInputCut(x, windows);
     }
-    ExpectUnlisted(*desktop);
+    ExpectUnlisted(*desktop, c.OnThePager);
     // Its Close button closes it again; it stands centred, as the tree does.
     const QPoint aboutAt((screen.width() - AboutWidth) / 2, (screen.height() - AboutHeight) / 2);
     desktop->Click(aboutAt.x() + X11::Scenario::CloseX, aboutAt.y() + X11::Scenario::CloseY);
@@ -333,12 +373,16 @@ TEST_P(OnAWaylandDesktop, OnlyTheTreeShowsAndOnlyItTakesClicks) {
     desktop->Click(beside.x(), beside.y());
     EXPECT_TRUE(X11::Scenario::WaitFor([&] { return PressesOn(*desktop) == presses + 1; }, 10s))
         << "the click beside the tree did not reach the backdrop";
-    std::this_thread::sleep_for(1s);
-    EXPECT_EQ(Count(desktop->Screenshot(), IsEndButtonRed), 0) << "an About window opened";
+    // An About window would open within the time a click on the tree takes to open one.
+    EXPECT_EQ(
+        Count(desktop->ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) > 0; }, 2s),
+              IsEndButtonRed),
+        0)
+        << "an About window opened";
   }
-  EXPECT_TRUE(program.Running());
+  EXPECT_TRUE(program.Running()) << seen();
   program.Signal(SIGTERM);
-  EXPECT_EQ(program.Wait(20s), 0);
+  EXPECT_EQ(program.Wait(20s), 0) << seen();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -360,7 +404,21 @@ INSTANTIATE_TEST_SUITE_P(
                                     return std::make_unique<Wayland::HeadlessMutter>(
                                         Wayland::HeadlessMutter::Shell::Gnome);
                                   },
-                                  true, true, true}),
+                                  true, true, true},
+                      // Natively through the Plasma shell, where KWin offers no layer shell:
+                      // clicks beside the tree reach a Wayland window behind and an X one.
+                      DesktopCase{"KWinPlasmaShell",
+                                  [] {
+                                    return std::make_unique<Wayland::HeadlessKWin>(
+                                        Wayland::HeadlessKWin::Shells::WithoutLayerShell);
+                                  },
+                                  false, true, false, true},
+                      DesktopCase{"KWinPlasmaShellOverX",
+                                  [] {
+                                    return std::make_unique<Wayland::HeadlessKWin>(
+                                        Wayland::HeadlessKWin::Shells::WithoutLayerShell);
+                                  },
+                                  false, true, true, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
@@ -397,12 +455,7 @@ TEST_P(OnALayerShell, TheTreeIsADecorationOfItsOwnOnTheDesktop) {
   Desktop& desktop = *made;
   if (!desktop.Problem.empty())
     GTEST_SKIP() << GetParam().Name << " cannot run here: " << desktop.Problem;
-  const auto printLogs = [&] {
-    for (const auto& entry : std::filesystem::directory_iterator(desktop.Runtime))
-      if (entry.path().extension() == ".log")
-        std::cerr << "--- " << entry.path().filename().string() << ":\n"
-                  << Wayland::ReadText(entry.path()) << '\n';
-  };
+  const LogsOnFailure logs{desktop};
   Wayland::Wallpaper wallpaper(
       desktop.Environment["XDG_RUNTIME_DIR"] + "/" + desktop.Environment["WAYLAND_DISPLAY"],
       Second);
@@ -442,10 +495,13 @@ TEST_P(OnALayerShell, TheTreeIsADecorationOfItsOwnOnTheDesktop) {
   const auto up = [&](const QImage& s) {
     return !s.isNull() && LookAt(s, shape).TreeShown >= long(shape.size()) * 99 / 100;
   };
-  const QImage shot = desktop.ShotWhen(up);
-  ASSERT_TRUE(up(shot)) << "the tree did not come up";
-  std::this_thread::sleep_for(1s);
-  const Look look = LookAt(desktop.Screenshot(), shape);
+  ASSERT_TRUE(up(desktop.ShotWhen(up))) << "the tree did not come up; it " << program.State();
+  // Once it is all there, nothing beside it shows but the wallpaper.
+  const auto settled = [&](const QImage& s) {
+    const Look l = LookAt(s, shape);
+    return up(s) && l.Shadow + l.Stale + l.CanvasGreen + l.Other == 0;
+  };
+  const Look look = LookAt(desktop.ShotWhen(settled, 20s), shape);
   SCOPED_TRACE(look.Describe());
   // Centred; where the free space is odd, the compositor puts the half pixel either side.
   const QPoint centred((width - WindowWidth) / 2, (height - WindowHeight) / 2);
@@ -488,7 +544,8 @@ TEST_P(OnALayerShell, TheTreeIsADecorationOfItsOwnOnTheDesktop) {
   // A second copy ends during its start-up.
   const auto second = desktop.Run(X11::Scenario::BinDir() + "/Pinorra", desktop.Environment,
                                   desktop.Runtime + "/second.log");
-  EXPECT_EQ(second->Wait(30s), 0);
+  EXPECT_EQ(second->Wait(30s), 0) << "the second copy " << second->State() << "; it said:\n"
+                                  << second->Said();
 
   // End, on a new About window, ends the program.
   desktop.Click(bauble.x(), bauble.y());
@@ -497,7 +554,6 @@ TEST_P(OnALayerShell, TheTreeIsADecorationOfItsOwnOnTheDesktop) {
   ASSERT_FALSE(red.Empty()) << "no About window the second time";
   desktop.Click((red.Left + red.Right) / 2, (red.Top + red.Bottom) / 2);
   EXPECT_EQ(program.Wait(20s), 0) << "End did not end the program";
-  if (HasFailure()) printLogs();
 }
 
 // 2 × 2 blocks of the box whose four pixels are not all alike: none where the compositor
@@ -519,6 +575,7 @@ long FineBlocks(const QImage& shot, const QRect& box) {
 TEST(OnALayerShellScaledByTwo, TheWindowsHaveTheOutputsPixels) {
   Wayland::HeadlessSway sway(2);
   if (!sway.Problem.empty()) GTEST_SKIP() << "sway cannot run here: " << sway.Problem;
+  const LogsOnFailure logs{sway};
   Wayland::Wallpaper wallpaper(
       sway.Environment["XDG_RUNTIME_DIR"] + "/" + sway.Environment["WAYLAND_DISPLAY"], Second);
   ASSERT_TRUE(wallpaper.Up()) << "no wallpaper";
@@ -548,6 +605,173 @@ TEST(OnALayerShellScaledByTwo, TheWindowsHaveTheOutputsPixels) {
   const QRect aboutBox(width - AboutWidth, height - AboutHeight, 2 * AboutWidth, 2 * AboutHeight);
   EXPECT_GT(FineBlocks(about, aboutBox), 50) << "the About window was scaled up from single pixels";
   EXPECT_TRUE(running->Running());
+}
+
+struct TwoOutputsCase {
+  const char* Name;
+  std::function<std::unique_ptr<Desktop>()> Make;
+  QSize Output;  // each output's, side by side
+  // The first output's picture, or the second's.
+  std::function<QImage(Desktop&, int)> ShotOf;
+  // Gives the second output the focus: the compositor puts there what names no output.
+  std::function<bool(Desktop&)> FocusSecond;
+};
+
+void PrintTo(const TwoOutputsCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class OnALayerShellWithTwoOutputs : public ::testing::TestWithParam<TwoOutputsCase> {};
+
+// On two outputs the program's windows stand together on the first, where Qt's primary
+// screen is, though the focus is on the second. The splash never shows on the second; the
+// About window opens beside the tree, not where the focus is (on KWin the focus follows
+// the pointer, which the click brings to the first).
+TEST_P(OnALayerShellWithTwoOutputs, TheWindowsStandOnTheTreesOutput) {
+  const TwoOutputsCase& c = GetParam();
+  const auto made = c.Make();
+  Desktop& desktop = *made;
+  if (!desktop.Problem.empty()) GTEST_SKIP() << c.Name << " cannot run here: " << desktop.Problem;
+  const LogsOnFailure logs{desktop};
+  ASSERT_TRUE(c.FocusSecond(desktop)) << desktop.Said();
+  const QImage bareSecond = c.ShotOf(desktop, 1);
+  ASSERT_EQ(bareSecond.size(), c.Output);
+  const auto running = desktop.Run(X11::Scenario::BinDir() + "/Pinorra", desktop.Environment,
+                                   desktop.Runtime + "/pinorra.log");
+  const auto shape = Testing::PaintedShape(15, WindowWidth, WindowHeight);
+  const auto up = [&](const QImage& s) {
+    return !s.isNull() && LookAt(s, shape).TreeShown >= long(shape.size()) * 99 / 100;
+  };
+  QImage first, second;
+  long secondChanged = 0;  // pixels of the second output that ever differed from its bare screen
+  const auto look = [&] {
+    first = c.ShotOf(desktop, 0);
+    second = c.ShotOf(desktop, 1);
+    if (second.size() == bareSecond.size())
+      for (int y = 0; y < second.height(); ++y)
+        for (int x = 0; x < second.width(); ++x)
+          secondChanged += second.pixel(x, y) != bareSecond.pixel(x, y);
+    return up(first) || up(second);
+  };
+  const auto said = [&] { return "the program said:\n" + running->Said(); };
+  ASSERT_TRUE(X11::Scenario::WaitFor(look, 60s)) << "the tree did not come up; " << said();
+  EXPECT_TRUE(up(first)) << "the tree is not on the first output";
+  EXPECT_EQ(secondChanged, 0) << "the second output showed something of the program";
+  const QPoint origin = LookAt(first, shape).Origin;
+  const QPoint centred((c.Output.width() - WindowWidth) / 2,
+                       (c.Output.height() - WindowHeight) / 2);
+  EXPECT_LE((origin - centred).manhattanLength(), 2) << "not centred on its output";
+
+  ASSERT_TRUE(c.FocusSecond(desktop));
+  desktop.Click(origin.x() + X11::Scenario::BaubleX, origin.y() + X11::Scenario::BaubleY);
+  const auto aboutUp = [&] {
+    first = c.ShotOf(desktop, 0);
+    second = c.ShotOf(desktop, 1);
+    return Count(first, IsEndButtonRed) > 50 || Count(second, IsEndButtonRed) > 50;
+  };
+  ASSERT_TRUE(X11::Scenario::WaitFor(aboutUp, 20s)) << "no About window; " << said();
+  EXPECT_GT(Count(first, IsEndButtonRed), 50) << "the About window is not beside the tree";
+  EXPECT_EQ(Count(second, IsEndButtonRed), 0) << "the About window is on the second output";
+  EXPECT_TRUE(running->Running()) << said();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wayland, OnALayerShellWithTwoOutputs,
+    ::testing::Values(
+        TwoOutputsCase{
+            "Sway", [] { return std::make_unique<Wayland::HeadlessSway>(1, 2); },
+            QSize(Wayland::HeadlessSway::Width, Wayland::HeadlessSway::Height),
+            [](Desktop& d, int n) {
+              return static_cast<Wayland::HeadlessSway&>(d).ScreenshotOf("HEADLESS-" +
+                                                                         std::to_string(n + 1));
+            },
+            [](Desktop& d) { return static_cast<Wayland::HeadlessSway&>(d).Focus("HEADLESS-2"); }},
+        // KWin's screenshot holds both outputs; its focus is on the output under the pointer.
+        TwoOutputsCase{"KWin",
+                       [] {
+                         return std::make_unique<Wayland::HeadlessKWin>(
+                             Wayland::HeadlessKWin::Shells::All, 2);
+                       },
+                       QSize(Wayland::HeadlessKWin::Width, Wayland::HeadlessKWin::Height),
+                       [](Desktop& d, int n) {
+                         const int w = Wayland::HeadlessKWin::Width,
+                                   h = Wayland::HeadlessKWin::Height;
+                         return d.Screenshot().copy(n * w, 0, w, h);
+                       },
+                       [](Desktop& d) {
+                         d.MovePointer(Wayland::HeadlessKWin::Width * 3 / 2,
+                                       Wayland::HeadlessKWin::Height / 2);
+                         return true;
+                       }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A layer window whose size changes while it is shown: the surface takes the new size,
+// centred afresh, its picture drawn whole at that size, and clicks over the part it grew by
+// reach it, not what lies behind. The program sizes its own windows before they show: a
+// window of the test's own, on the program's layer side, grows on its first press.
+TEST(OnALayerShellResized, TheSurfaceFollowsTheWindowsSize) {
+  const std::string program = X11::Scenario::BinDir() + "/tests/pinorra_layer_resize";
+  if (!std::filesystem::exists(program)) GTEST_SKIP() << "built without layer surfaces";
+  Wayland::HeadlessSway sway;
+  if (!sway.Problem.empty()) GTEST_SKIP() << "sway cannot run here: " << sway.Problem;
+  const LogsOnFailure logs{sway};
+  Wayland::Wallpaper wallpaper(
+      sway.Environment["XDG_RUNTIME_DIR"] + "/" + sway.Environment["WAYLAND_DISPLAY"], Second);
+  ASSERT_TRUE(wallpaper.Up()) << "no wallpaper";
+  auto environment = sway.Environment;
+  environment["QT_QPA_PLATFORM"] = "wayland";
+  const std::string log = sway.Runtime + "/resize.log";
+  const auto running = sway.Run(program, environment, log);
+  const QRgb colour = qRgb(250, 200, 0);  // the window's
+  const auto shown = [&](const QImage& s) {
+    Box box;
+    long pixels = 0;
+    for (int y = 0; y < s.height(); ++y)
+      for (int x = 0; x < s.width(); ++x)
+        if (s.pixel(x, y) == colour) box.Add(x, y), ++pixels;
+    return std::make_pair(box, pixels);
+  };
+  const QPoint middle(Wayland::HeadlessSway::Width / 2, Wayland::HeadlessSway::Height / 2);
+  // Whole and centred: every pixel of a box of that size, about the output's middle.
+  const auto stands = [&](const QImage& s, int width, int height) {
+    const auto [box, pixels] = shown(s);
+    return pixels == long(width) * height && box.Right - box.Left + 1 == width &&
+           std::abs((box.Left + box.Right + 1) / 2 - middle.x()) <= 1 &&
+           std::abs((box.Top + box.Bottom + 1) / 2 - middle.y()) <= 1;
+  };
+  const auto describe = [&](const QImage& s) {
+    const auto [box, pixels] = shown(s);
+    std::ostringstream text;
+    text << pixels << " pixels of the window's colour in " << box.Left << "," << box.Top << " to "
+         << box.Right << "," << box.Bottom << "; it said:\n"
+         << Wayland::ReadText(log);
+    return text.str();
+  };
+  const auto presses = [&] {
+    const std::string said = Wayland::ReadText(log);
+    long n = 0;
+    for (auto at = said.find("press "); at != std::string::npos; at = said.find("press ", at + 1))
+      ++n;
+    return n;
+  };
+
+  const QImage small = sway.ShotWhen([&](const QImage& s) { return stands(s, 200, 100); });
+  ASSERT_TRUE(stands(small, 200, 100)) << "the window did not come up: " << describe(small);
+  sway.Click(middle.x(), middle.y());
+  // sway draws the pointer into the picture: out of the way.
+  sway.MovePointer(5, Wayland::HeadlessSway::Height - 5);
+  const QImage large = sway.ShotWhen([&](const QImage& s) { return stands(s, 400, 300); }, 20s);
+  ASSERT_TRUE(stands(large, 400, 300)) << "the window did not grow: " << describe(large);
+  // Below the small box, inside the large one.
+  sway.Click(middle.x() + 150, middle.y() + 120);
+  EXPECT_TRUE(X11::Scenario::WaitFor([&] { return presses() == 2; }, 10s))
+      << "the click on what it grew by did not reach it: " << describe(large);
+  // Beside the large box.
+  sway.Click(middle.x() + 250, middle.y());
+  EXPECT_TRUE(X11::Scenario::WaitFor([&] { return wallpaper.Presses() == 1; }, 10s))
+      << "the click beside it did not reach the wallpaper";
+  EXPECT_EQ(presses(), 2) << "the click beside it reached it";
+  EXPECT_TRUE(running->Running()) << Wayland::ReadText(log);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,7 +9,6 @@
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -44,10 +43,9 @@ Counts CountColours(const QImage& shot) {
   return c;
 }
 
-void PrintLogOnFailure(const std::string& log) {
+void PrintLogOnFailure(X11::Process& program) {
   if (!::testing::Test::HasFailure()) return;
-  std::ifstream said(log);
-  std::cerr << "what the program said:\n" << said.rdbuf() << '\n';
+  std::cerr << "the program " << program.State() << "; it said:\n" << program.Said() << '\n';
 }
 
 TEST(Wayland, AskedForWaylandOnlyTheTreeShows) {
@@ -55,8 +53,7 @@ TEST(Wayland, AskedForWaylandOnlyTheTreeShows) {
   ASSERT_TRUE(weston.Started()) << "weston did not start";
   auto environment = weston.Environment;
   environment["QT_QPA_PLATFORM"] = "wayland";
-  const std::string log = weston.Runtime + "/pinorra.log";
-  X11::Process program(X11::Scenario::BinDir() + "/Pinorra", environment, log);
+  X11::Process program = X11::Scenario::Launch(environment, weston.Runtime);
 
   const Counts seen = CountColours(
       weston.ShotOnce([](const QImage& shot) { return CountColours(shot).Tree >= 20000; }));
@@ -66,7 +63,7 @@ TEST(Wayland, AskedForWaylandOnlyTheTreeShows) {
   EXPECT_TRUE(program.Running());
   program.Signal(SIGTERM);
   EXPECT_EQ(program.Wait(5s), 0);
-  PrintLogOnFailure(log);
+  PrintLogOnFailure(program);
 }
 
 // On an output that Weston scales by two, Qt draws the window at twice the pixels: every
@@ -77,8 +74,7 @@ TEST(Wayland, OnAnOutputScaledByTwoTheTreeIsSharp) {
   ASSERT_TRUE(weston.Started()) << "weston did not start";
   auto environment = weston.Environment;
   environment["QT_QPA_PLATFORM"] = "wayland";
-  const std::string log = weston.Runtime + "/pinorra.log";
-  X11::Process program(X11::Scenario::BinDir() + "/Pinorra", environment, log);
+  X11::Process program = X11::Scenario::Launch(environment, weston.Runtime);
   const QImage shot =
       weston.ShotOnce([](const QImage& shot) { return CountColours(shot).Tree >= 4 * 20000; });
   ASSERT_GT(CountColours(shot).Tree, 4 * 20000) << "the tree did not come up at twice the size";
@@ -94,7 +90,7 @@ TEST(Wayland, OnAnOutputScaledByTwoTheTreeIsSharp) {
   EXPECT_GT(blocks, 20000);
   EXPECT_EQ(blurred, 0);
   EXPECT_TRUE(program.Running());
-  PrintLogOnFailure(log);
+  PrintLogOnFailure(program);
 }
 
 }  // namespace

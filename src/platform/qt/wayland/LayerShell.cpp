@@ -2,6 +2,8 @@
 
 #include <wayland-client.h>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
 #include <cstring>
 
@@ -16,33 +18,16 @@ constexpr uint32_t CompositorVersion = 4;   // damage in buffer pixels came with
 constexpr uint32_t ShellVersionWanted = 4;  // keyboard focus on demand, and the destructor
 constexpr uint32_t SeatVersion = 5;         // the pointer's frame and release came with the fifth
 
-struct Globals {
-  wl_compositor** Compositor;
-  wl_shm** Shm;
-  zwlr_layer_shell_v1** Layers;
-  wl_seat** Seat;
-};
-
-void Announced(void* data, wl_registry* registry, uint32_t name, const char* interface,
-               uint32_t version) {
-  auto* g = static_cast<Globals*>(data);
-  const auto bind = [&](const wl_interface& wanted, uint32_t most) {
-    return wl_registry_bind(registry, name, &wanted, std::min(version, most));
-  };
-  if (std::strcmp(interface, wl_compositor_interface.name) == 0 && !*g->Compositor)
-    *g->Compositor = static_cast<wl_compositor*>(bind(wl_compositor_interface, CompositorVersion));
-  else if (std::strcmp(interface, wl_shm_interface.name) == 0 && !*g->Shm)
-    *g->Shm = static_cast<wl_shm*>(bind(wl_shm_interface, 1));
-  else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0 && !*g->Layers)
-    *g->Layers =
-        static_cast<zwlr_layer_shell_v1*>(bind(zwlr_layer_shell_v1_interface, ShellVersionWanted));
-  else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !*g->Seat)
-    *g->Seat = static_cast<wl_seat*>(bind(wl_seat_interface, SeatVersion));
-}
+constexpr uint32_t OutputVersion = 4;  // the output's name came with the fourth
 
 void Gone(void*, wl_registry*, uint32_t) {}
 
-constexpr wl_registry_listener RegistryListener = {Announced, Gone};
+void Release(wl_output* output) {
+  if (wl_output_get_version(output) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
+    wl_output_release(output);
+  else
+    wl_output_destroy(output);
+}
 
 }  // namespace
 
@@ -62,12 +47,60 @@ LayerShell* LayerShell::Get() {
   return shell;
 }
 
+void LayerShell::Announced(void* data, wl_registry* registry, uint32_t name, const char* interface,
+                           uint32_t version) {
+  auto* self = static_cast<LayerShell*>(data);
+  const auto bind = [&](const wl_interface& wanted, uint32_t most) {
+    return wl_registry_bind(registry, name, &wanted, std::min(version, most));
+  };
+  const auto is = [&](const wl_interface& wanted) {
+    return std::strcmp(interface, wanted.name) == 0;
+  };
+  if (is(wl_compositor_interface) && !self->Surfaces) {
+    self->Surfaces = static_cast<wl_compositor*>(bind(wl_compositor_interface, CompositorVersion));
+  } else if (is(wl_shm_interface) && !self->Shm) {
+    self->Shm = static_cast<wl_shm*>(bind(wl_shm_interface, 1));
+  } else if (is(zwlr_layer_shell_v1_interface) && !self->Layers) {
+    self->Layers =
+        static_cast<zwlr_layer_shell_v1*>(bind(zwlr_layer_shell_v1_interface, ShellVersionWanted));
+  } else if (is(wl_seat_interface) && !self->Seat) {
+    self->Seat = static_cast<wl_seat*>(bind(wl_seat_interface, SeatVersion));
+  } else if (is(wl_output_interface)) {
+    auto output = std::make_unique<Output>(
+        Output{name, static_cast<wl_output*>(bind(wl_output_interface, OutputVersion)), {}});
+    static constexpr wl_output_listener listener = {
+        [](void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*,
+           int32_t) {},
+        [](void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {},
+        [](void*, wl_output*) {},
+        [](void*, wl_output*, int32_t) {},
+        OutputNamed,
+        [](void*, wl_output*, const char*) {}};
+    wl_output_add_listener(output->Handle, &listener, output.get());
+    self->Outputs.push_back(std::move(output));
+  }
+}
+
+void LayerShell::Withdrawn(void* data, wl_registry*, uint32_t name) {
+  auto* self = static_cast<LayerShell*>(data);
+  auto& outputs = self->Outputs;
+  const auto gone = std::find_if(outputs.begin(), outputs.end(),
+                                 [&](const auto& output) { return output->Global == name; });
+  if (gone == outputs.end()) return;
+  if (self->Home == (*gone)->Handle) self->Home = nullptr;
+  Release((*gone)->Handle);
+  outputs.erase(gone);
+}
+
+void LayerShell::OutputNamed(void* data, wl_output*, const char* name) {
+  static_cast<Output*>(data)->Name = QString::fromUtf8(name);
+}
+
 LayerShell::LayerShell(wl_display* display) : Connection(display) {
-  Globals globals{&Surfaces, &Shm, &Layers, &Seat};
-  wl_registry* registry = wl_display_get_registry(Connection);
-  wl_registry_add_listener(registry, &RegistryListener, &globals);
+  Registry = wl_display_get_registry(Connection);
+  static constexpr wl_registry_listener listener = {Announced, Withdrawn};
+  wl_registry_add_listener(Registry, &listener, this);
   wl_display_roundtrip(Connection);
-  wl_registry_destroy(registry);
   if (Seat) Pointer = std::make_unique<LayerPointer>(Seat);
   wl_display_roundtrip(Connection);
   Readable =
@@ -79,6 +112,9 @@ LayerShell::~LayerShell() {
   Readable.reset();
   Pointer.reset();
   if (Seat) wl_seat_destroy(Seat);
+  for (const auto& output : Outputs)
+    Release(output->Handle);
+  wl_registry_destroy(Registry);
   // A shell older than its third version knows no destroy request.
   if (Layers &&
       zwlr_layer_shell_v1_get_version(Layers) >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION)
@@ -92,6 +128,21 @@ LayerShell::~LayerShell() {
 
 void LayerShell::Flush() {
   wl_display_flush(Connection);
+}
+
+wl_output* LayerShell::OutputFor() const {
+  if (Home) return Home;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (!primary || primary->name().isEmpty()) return nullptr;
+  for (const auto& output : Outputs)
+    if (output->Name == primary->name()) return output->Handle;
+  return nullptr;
+}
+
+void LayerShell::Entered(wl_output* output) {
+  if (Home) return;
+  for (const auto& known : Outputs)
+    if (known->Handle == output) Home = output;
 }
 
 void LayerShell::Read() {

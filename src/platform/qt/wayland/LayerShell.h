@@ -2,13 +2,18 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QString>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct wl_display;
+struct wl_registry;
 struct wl_compositor;
 struct wl_shm;
 struct wl_seat;
+struct wl_output;
 struct zwlr_layer_shell_v1;
 
 // The program's own connection to a compositor that offers the wlr layer shell, for the
@@ -32,15 +37,35 @@ class LayerShell : public QObject {
   // Sends what was asked so far.
   void Flush();
 
+  // Where the program's next surface goes: the output its surfaces stand on, once one
+  // stands on one; before that the output of Qt's primary screen, where the X side centres
+  // too; null, for the compositor to pick, where none goes by that screen's name.
+  wl_output* OutputFor() const;
+  // One of the program's surfaces came onto the output: the first keeps the others with it.
+  void Entered(wl_output* output);
+
  private:
+  struct Output {
+    uint32_t Global;
+    wl_output* Handle;
+    QString Name;  // as the compositor calls it (HEADLESS-1, DP-2): Qt's screens go by it too
+  };
+
   explicit LayerShell(wl_display* display);
   void Read();
+  static void Announced(void* data, wl_registry* registry, uint32_t name, const char* interface,
+                        uint32_t version);
+  static void Withdrawn(void* data, wl_registry* registry, uint32_t name);
+  static void OutputNamed(void* data, wl_output* output, const char* name);
 
   wl_display* Connection;
+  wl_registry* Registry = nullptr;  // kept: outputs come and go
   wl_compositor* Surfaces = nullptr;
   wl_shm* Shm = nullptr;
   zwlr_layer_shell_v1* Layers = nullptr;
   wl_seat* Seat = nullptr;
+  std::vector<std::unique_ptr<Output>> Outputs;
+  wl_output* Home = nullptr;  // the output the program's surfaces stand on
   std::unique_ptr<LayerPointer> Pointer;
   std::unique_ptr<QSocketNotifier> Readable;
 };

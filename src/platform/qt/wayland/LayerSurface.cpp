@@ -1,6 +1,7 @@
 #include "LayerSurface.h"
 
 #include <wayland-client.h>
+#include <algorithm>
 #include <cstdint>
 
 #include "LayerPointer.h"
@@ -26,9 +27,12 @@ LayerSurface::LayerSurface(LayerShell& shell, Layer layer, QSize size, int scale
   Q_ASSERT(!size.isEmpty() && scale >= 1);
   Surface = wl_compositor_create_surface(Shell.Compositor());
   wl_surface_set_buffer_scale(Surface, scale);
+  static constexpr wl_surface_listener surfaceListener = {Entered,
+                                                          [](void*, wl_surface*, wl_output*) {}};
+  wl_surface_add_listener(Surface, &surfaceListener, this);
   LayerPointer::Aim(Surface, target);
   Role = zwlr_layer_shell_v1_get_layer_surface(
-      Shell.Shell(), Surface, nullptr,
+      Shell.Shell(), Surface, Shell.OutputFor(),
       layer == Layer::Bottom ? ZWLR_LAYER_SHELL_V1_LAYER_BOTTOM : ZWLR_LAYER_SHELL_V1_LAYER_TOP,
       Namespace);
   static constexpr zwlr_layer_surface_v1_listener listener = {Configure, Close};
@@ -54,6 +58,12 @@ LayerSurface::~LayerSurface() {
 }
 
 ShmBuffer* LayerSurface::FreeBuffer() {
+  // Those of an old size go once the compositor is done with them.
+  Buffers.erase(std::remove_if(Buffers.begin(), Buffers.end(),
+                               [&](const auto& buffer) {
+                                 return !buffer->Busy() && buffer->Size() != BufferSize;
+                               }),
+                Buffers.end());
   for (const auto& buffer : Buffers)
     if (!buffer->Busy()) return buffer.get();
   if (Buffers.size() == MostBuffers) return nullptr;
@@ -65,6 +75,15 @@ ShmBuffer* LayerSurface::FreeBuffer() {
 
 void LayerSurface::SetInputRegion(const QRegion& region) {
   Input = region;
+  InputPending = true;
+}
+
+void LayerSurface::Resize(QSize size, int scale) {
+  Q_ASSERT(!size.isEmpty() && scale >= 1);
+  BufferSize = size * scale;
+  wl_surface_set_buffer_scale(Surface, scale);
+  zwlr_layer_surface_v1_set_size(Role, static_cast<uint32_t>(size.width()),
+                                 static_cast<uint32_t>(size.height()));
   InputPending = true;
 }
 
@@ -109,6 +128,10 @@ void LayerSurface::Configure(void* data, zwlr_layer_surface_v1* role, uint32_t s
 void LayerSurface::Close(void* data, zwlr_layer_surface_v1*) {
   auto* self = static_cast<LayerSurface*>(data);
   if (self->OnClosed) self->OnClosed();
+}
+
+void LayerSurface::Entered(void* data, wl_surface*, wl_output* output) {
+  static_cast<LayerSurface*>(data)->Shell.Entered(output);
 }
 
 void LayerSurface::FrameDone(void* data, wl_callback* callback, uint32_t) {

@@ -9,12 +9,13 @@
 #include "ShmBuffer.h"
 
 struct wl_surface;
+struct wl_output;
 struct wl_callback;
 struct zwlr_layer_surface_v1;
 
 // A surface of the program's own on one of the compositor's layers, anchored to nothing:
-// the compositor centres it on its output. It takes no keyboard focus. Each picture goes
-// once the compositor has asked for one, at the output's pace.
+// the compositor centres it on the output the shell names for it. It takes no keyboard
+// focus. Each picture goes once the compositor has asked for one, at the output's pace.
 namespace Pinorra {
 
 class LayerShell;
@@ -39,6 +40,9 @@ class LayerSurface {
   // Clicks go to the region only, in logical pixels; an empty one gives them the whole
   // surface. Holds from the next picture on.
   void SetInputRegion(const QRegion& region);
+  // The surface's new size, which the compositor learns with the next picture, of that size:
+  // it shows no buffer of one size on a surface of another.
+  void Resize(QSize size, int scale);
   // Shows the buffer; damage in buffer pixels.
   void Present(ShmBuffer& buffer, const QRegion& damage);
 
@@ -46,6 +50,7 @@ class LayerSurface {
   static void Configure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t, uint32_t);
   static void Close(void* data, zwlr_layer_surface_v1*);
   static void FrameDone(void* data, wl_callback* callback, uint32_t);
+  static void Entered(void* data, wl_surface*, wl_output* output);
 
   LayerShell& Shell;
   QSize BufferSize;

@@ -14,6 +14,7 @@ namespace Pinorra {
 LayerWindow::LayerWindow(QWidget& widget, LayerShell& shell, LayerSurface::Layer layer)
     : QObject(&widget), Widget(widget), Shell(shell), On(layer) {
   Widget.setAttribute(Qt::WA_DontShowOnScreen);
+  Widget.installEventFilter(this);
 }
 
 LayerWindow::~LayerWindow() = default;
@@ -31,19 +32,43 @@ void LayerWindow::SetVisible(bool visible) {
     Pressed = nullptr;
     return;
   }
-  const int scale = Scale();
-  Content = QImage(Widget.size() * scale, QImage::Format_ARGB32_Premultiplied);
-  Content.setDevicePixelRatio(scale);
-  Content.fill(Qt::transparent);
-  Pending = QRegion(Widget.rect());
+  FreshContent();
   Surface = std::make_unique<LayerSurface>(
-      Shell, On, Widget.size(), scale, this, [this] { Draw(); },
+      Shell, On, Widget.size(), Scale(), this, [this] { Draw(); },
       [this] {
         // The compositor took it away (its output went): it comes back with the next show.
         QMetaObject::invokeMethod(
             this, [this] { Surface.reset(); }, Qt::QueuedConnection);
       });
   Surface->SetInputRegion(Shape);
+}
+
+void LayerWindow::FreshContent() {
+  const int scale = Scale();
+  Content = QImage(Widget.size() * scale, QImage::Format_ARGB32_Premultiplied);
+  Content.setDevicePixelRatio(scale);
+  Content.fill(Qt::transparent);
+  Pending = QRegion(Widget.rect());
+}
+
+bool LayerWindow::eventFilter(QObject* watched, QEvent* event) {
+  // After the widget has laid itself out at its new size; several resizes come as one.
+  if (watched == &Widget && event->type() == QEvent::Resize && Surface && !ResizeQueued) {
+    ResizeQueued = true;
+    QMetaObject::invokeMethod(
+        this, [this] { Resized(); }, Qt::QueuedConnection);
+  }
+  return false;
+}
+
+void LayerWindow::Resized() {
+  ResizeQueued = false;
+  // A hidden window takes its size at its next show.
+  if (!Surface || Widget.size().isEmpty()) return;
+  if (Content.size() == Widget.size() * Scale()) return;
+  FreshContent();
+  Surface->Resize(Widget.size(), Scale());
+  Draw();
 }
 
 void LayerWindow::SetShape(const QRegion& shape) {

@@ -33,7 +33,14 @@ class LayerWindow : public QObject, public WindowSide, public PointerTarget {
 
   void PointerButton(QPointF at, bool pressed) override;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // A picture of the widget's size and scale, all of it to draw.
+  void FreshContent();
+  // The widget's size changed while shown: the surface takes it, with a whole new picture.
+  void Resized();
   // Puts what changed on the surface, if the compositor awaits a picture.
   void Draw();
   int Scale() const;
@@ -49,6 +56,7 @@ class LayerWindow : public QObject, public WindowSide, public PointerTarget {
   QPointer<QWidget> Pressed;  // the press's widget: its release goes there too
   QElapsedTimer SincePress;
   QPointer<QWidget> LastPressed;
+  bool ResizeQueued = false;
 };
 
 }  // namespace Pinorra
