@@ -87,6 +87,11 @@ class Surface {
   void EndBatch();
   const StrokeBatch& Batch() const { return Pending; }
 
+  // For the platform: moves the image into memory it lends for it (of the image's size,
+  // row after row), where the screen can take it from without a copy, or back out.
+  void MoveImageInto(std::uint32_t* lent) { Pixels.MoveInto(lent); }
+  void MoveImageBack() { Pixels.MoveBack(); }
+  bool ImageIn(const std::uint32_t* memory) const { return Pixels.Data() == memory; }
   // For the platform: which parts changed since the screen last took them.
   std::vector<Rect> TakeChanges();
   bool HasChanges() const {

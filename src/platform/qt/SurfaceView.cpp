@@ -47,8 +47,13 @@ SurfaceView::~SurfaceView() {
 
 void SurfaceView::Detach() {
   if (Shown) Shown->Listener = nullptr;
+  DropDirect();
   Shown = nullptr;
   Mouse = nullptr;
+}
+
+void SurfaceView::DropDirect() {
+  if (Shown && Direct && Shown->ImageIn(Direct->PictureMemory())) Shown->MoveImageBack();
   Direct.reset();
 }
 
@@ -165,10 +170,13 @@ X11Presenter* SurfaceView::DirectPresenter() {
   if (NoDirect) return nullptr;
   const Bitmap& image = Shown->Image();
   if (!Direct || !Direct->Fits(image, scale)) {
+    DropDirect();
     Direct = X11Presenter::For(*window(), image.Width(), image.Height(), scale);
     // A server that shares no memory with us will not start to: Qt presents from then on.
     NoDirect = !Direct;
     if (!Direct) return nullptr;
+    // The picture is drawn where the server reads it: one copy of it fewer.
+    if (std::uint32_t* memory = Direct->PictureMemory()) Shown->MoveImageInto(memory);
   }
   if (!ExposeWatched && window()->windowHandle()) {
     window()->windowHandle()->installEventFilter(this);
