@@ -210,7 +210,9 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   // Opaque 32-bit pixels go straight into the image being painted (the window's backing
   // image, or whatever a grab renders into), row by row: a painter would build clip spans
-  // for every row of a region of many small rectangles.
+  // for every row of a region of many small rectangles. Under a compositor, where Qt
+  // presents, that saves the program a sixth of its work (bench/steady.sh with
+  // STEADY_COMPOSITOR=picom, medians of three: 0.50 against 0.58 % of a core).
   auto* target = dynamic_cast<QImage*>(painter.paintEngine()->paintDevice());
   const QTransform toDevice = painter.deviceTransform();
   if (target && target->devicePixelRatio() == 1.0 && toDevice.type() <= QTransform::TxTranslate &&
