@@ -175,8 +175,12 @@ X11Presenter* SurfaceView::DirectPresenter() {
     // A server that shares no memory with us will not start to: Qt presents from then on.
     NoDirect = !Direct;
     if (!Direct) return nullptr;
-    // The picture is drawn where the server reads it: one copy of it fewer.
-    if (std::uint32_t* memory = Direct->PictureMemory()) Shown->MoveImageInto(memory);
+  }
+  // The picture is drawn where the server reads it: one copy of it fewer. A picture that a
+  // resize took out of it comes back once the server has read the last put from there.
+  if (std::uint32_t* memory = Direct->PictureMemory(); memory && !Shown->ImageIn(memory)) {
+    Direct->WaitUntilRead();
+    Shown->MoveImageInto(memory);
   }
   if (!ExposeWatched && window()->windowHandle()) {
     window()->windowHandle()->installEventFilter(this);

@@ -92,7 +92,7 @@ bool X11Presenter::Attach() {
 }
 
 X11Presenter::~X11Presenter() {
-  if (LastPutRead) std::free(xcb_get_input_focus_reply(C, *LastPutRead, nullptr));
+  WaitUntilRead();
   if (Gc) xcb_free_gc(C, Gc);
   if (Segment) xcb_shm_detach(C, Segment);
   if (Memory) shmdt(Memory);
@@ -101,11 +101,8 @@ X11Presenter::~X11Presenter() {
 
 void X11Presenter::Put(const Bitmap& picture, const std::vector<QRect>& rects, QPoint offset) {
   if (rects.empty()) return;
-  if (LastPutRead) {
-    // Asked a frame ago, so answered long since: this seldom waits.
-    std::free(xcb_get_input_focus_reply(C, *LastPutRead, nullptr));
-    LastPutRead.reset();
-  }
+  // Asked a frame ago, so answered long since: this seldom waits.
+  WaitUntilRead();
   const bool inPlace = picture.Data() == Memory;
   const std::size_t stride = static_cast<std::size_t>(Width) * Scale;
   int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
@@ -149,10 +146,13 @@ void X11Presenter::Put(const Bitmap& picture, const std::vector<QRect>& rects, Q
   xcb_flush(C);
   // The picture drawn on next is the one the server reads: it must have read it first, or
   // a put could show half of the next picture.
-  if (inPlace) {
-    std::free(xcb_get_input_focus_reply(C, *LastPutRead, nullptr));
-    LastPutRead.reset();
-  }
+  if (inPlace) WaitUntilRead();
+}
+
+void X11Presenter::WaitUntilRead() {
+  if (!LastPutRead) return;
+  std::free(xcb_get_input_focus_reply(C, *LastPutRead, nullptr));
+  LastPutRead.reset();
 }
 
 }  // namespace Pinorra

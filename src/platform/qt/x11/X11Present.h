@@ -52,6 +52,8 @@ class X11Presenter {
   // offset in the window, in its pixels. A picture kept in PictureMemory may change as soon
   // as this returns: the server has read it by then.
   void Put(const Bitmap& picture, const std::vector<QRect>& rects, QPoint offset);
+  // Returns once the server has read the memory of the last put.
+  void WaitUntilRead();
 
  private:
   X11Presenter(xcb_connection_t* c, xcb_window_t window, int width, int height, int scale);
