@@ -149,6 +149,101 @@ void Boxes(const Picture& picture, int scale, std::vector<XRectangle>& boxes) {
   }
 }
 
+// The window the pictures show in, shaped as the program's, and its shared image, which
+// holds the first picture and stands on the screen.
+struct Screen {
+  Display* X = nullptr;
+  Window Target = 0;
+  GC Gc = nullptr;
+  XImage* Image = nullptr;
+  int Width = 0, Height = 0;
+};
+
+Screen Open(const Log& log, int scale) {
+  Screen s;
+  s.X = XOpenDisplay(nullptr);
+  if (!s.X || !XShmQueryExtension(s.X)) Fail("no X server that shares memory");
+  const int screen = DefaultScreen(s.X);
+  if (DefaultDepth(s.X, screen) != 24) Fail("the screen is not of 24 bits");
+  s.Width = static_cast<int>(log.Width) * scale;
+  s.Height = static_cast<int>(log.Height) * scale;
+  s.Target =
+      XCreateSimpleWindow(s.X, RootWindow(s.X, screen), (DisplayWidth(s.X, screen) - s.Width) / 2,
+                          (DisplayHeight(s.X, screen) - s.Height) / 2,
+                          static_cast<unsigned>(s.Width), static_cast<unsigned>(s.Height), 0, 0, 0);
+  if (!log.Shape.empty())
+    XShapeCombineRectangles(s.X, s.Target, ShapeBounding, 0, 0,
+                            const_cast<XRectangle*>(log.Shape.data()),
+                            static_cast<int>(log.Shape.size()), ShapeSet, Unsorted);
+  static XShmSegmentInfo segment{};  // the image keeps a pointer to it
+  s.Image = XShmCreateImage(s.X, DefaultVisual(s.X, screen), 24, ZPixmap, nullptr, &segment,
+                            static_cast<unsigned>(s.Width), static_cast<unsigned>(s.Height));
+  if (!s.Image || s.Image->bits_per_pixel != 32) Fail("the server takes no 32-bit pixels");
+  segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(s.Image->bytes_per_line) * s.Height,
+                         IPC_CREAT | 0600);
+  if (segment.shmid < 0) Fail("no shared memory");
+  segment.shmaddr = s.Image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+  if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    Fail("no shared memory");
+  }
+  segment.readOnly = True;
+  XShmAttach(s.X, &segment);
+  XSync(s.X, False);
+  shmctl(segment.shmid, IPC_RMID, nullptr);
+  for (std::uint32_t y = 0; y < log.Height; ++y)
+    Store(*s.Image, scale, y, 0, log.First + y * log.Width, log.Width);
+  s.Gc = XCreateGC(s.X, s.Target, 0, nullptr);
+  XSetGraphicsExposures(s.X, s.Gc, False);
+  XSelectInput(s.X, s.Target, ExposureMask);
+  XMapWindow(s.X, s.Target);
+  XEvent event;
+  do
+    XNextEvent(s.X, &event);
+  while (event.type != Expose);
+  XShmPutImage(s.X, s.Target, s.Gc, s.Image, 0, 0, 0, 0, static_cast<unsigned>(s.Width),
+               static_cast<unsigned>(s.Height), False);
+  XSync(s.X, False);
+  return s;
+}
+
+// Each picture at its time from now on, round after round, until seconds have passed.
+void Replay(const Log& log, const Screen& s, int scale, double seconds) {
+  const int completion = XShmGetEventBase(s.X) + ShmCompletion;
+  const long long start = NowNs();
+  const long long end = start + static_cast<long long>(seconds * 1e9);
+  const long long length = log.Pictures.back().AtNs + 1;
+  std::vector<XRectangle> boxes;
+  bool putPending = false;
+  for (long long round = 0;; ++round) {
+    for (const Picture& picture : log.Pictures) {
+      const long long at = start + round * length + picture.AtNs;
+      if (at >= end) return;
+      SleepUntil(at);
+      // The server may still be reading the last picture's pixels: those of this one wait.
+      XEvent event;
+      while (putPending) {
+        XNextEvent(s.X, &event);
+        putPending = event.type != completion;
+      }
+      int left = s.Width, top = s.Height, right = 0, bottom = 0;
+      for (const Run& r : picture.Runs) {
+        Store(*s.Image, scale, r.Y, r.X0, r.Pixels, r.X1 - r.X0);
+        left = std::min(left, static_cast<int>(r.X0) * scale);
+        right = std::max(right, static_cast<int>(r.X1) * scale);
+        top = std::min(top, static_cast<int>(r.Y) * scale);
+        bottom = std::max(bottom, static_cast<int>(r.Y + 1) * scale);
+      }
+      Boxes(picture, scale, boxes);
+      XSetClipRectangles(s.X, s.Gc, 0, 0, boxes.data(), static_cast<int>(boxes.size()), Unsorted);
+      XShmPutImage(s.X, s.Target, s.Gc, s.Image, left, top, left, top,
+                   static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top), True);
+      XFlush(s.X);
+      putPending = true;
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,81 +253,6 @@ int main(int argc, char** argv) {
   }
   const int scale = std::max(1, std::atoi(argv[2]));
   const Log log = Read(argv[1], scale);
-  Display* display = XOpenDisplay(nullptr);
-  if (!display || !XShmQueryExtension(display)) Fail("no X server that shares memory");
-  const int screen = DefaultScreen(display);
-  if (DefaultDepth(display, screen) != 24) Fail("the screen is not of 24 bits");
-  const int width = static_cast<int>(log.Width) * scale;
-  const int height = static_cast<int>(log.Height) * scale;
-  const Window window = XCreateSimpleWindow(
-      display, RootWindow(display, screen), (DisplayWidth(display, screen) - width) / 2,
-      (DisplayHeight(display, screen) - height) / 2, static_cast<unsigned>(width),
-      static_cast<unsigned>(height), 0, 0, 0);
-  if (!log.Shape.empty())
-    XShapeCombineRectangles(display, window, ShapeBounding, 0, 0,
-                            const_cast<XRectangle*>(log.Shape.data()),
-                            static_cast<int>(log.Shape.size()), ShapeSet, Unsorted);
-  XShmSegmentInfo segment{};
-  XImage* image =
-      XShmCreateImage(display, DefaultVisual(display, screen), 24, ZPixmap, nullptr, &segment,
-                      static_cast<unsigned>(width), static_cast<unsigned>(height));
-  if (!image || image->bits_per_pixel != 32) Fail("the server takes no 32-bit pixels");
-  segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * height,
-                         IPC_CREAT | 0600);
-  if (segment.shmid < 0) Fail("no shared memory");
-  segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-  if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
-    shmctl(segment.shmid, IPC_RMID, nullptr);
-    Fail("no shared memory");
-  }
-  segment.readOnly = True;
-  XShmAttach(display, &segment);
-  XSync(display, False);
-  shmctl(segment.shmid, IPC_RMID, nullptr);
-  for (std::uint32_t y = 0; y < log.Height; ++y)
-    Store(*image, scale, y, 0, log.First + y * log.Width, log.Width);
-  const GC gc = XCreateGC(display, window, 0, nullptr);
-  XSetGraphicsExposures(display, gc, False);
-  XSelectInput(display, window, ExposureMask);
-  XMapWindow(display, window);
-  XEvent event;
-  do
-    XNextEvent(display, &event);
-  while (event.type != Expose);
-  XShmPutImage(display, window, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
-               static_cast<unsigned>(height), False);
-  XSync(display, False);
-
-  const int completion = XShmGetEventBase(display) + ShmCompletion;
-  const long long start = NowNs();
-  const long long end = start + static_cast<long long>(std::atof(argv[3]) * 1e9);
-  const long long length = log.Pictures.back().AtNs + 1;
-  std::vector<XRectangle> boxes;
-  bool putPending = false;
-  for (long long round = 0;; ++round) {
-    for (const Picture& picture : log.Pictures) {
-      const long long at = start + round * length + picture.AtNs;
-      if (at >= end) return 0;
-      SleepUntil(at);
-      // The server may still be reading the last picture's pixels: those of this one wait.
-      while (putPending) {
-        XNextEvent(display, &event);
-        putPending = event.type != completion;
-      }
-      int left = width, top = height, right = 0, bottom = 0;
-      for (const Run& r : picture.Runs) {
-        Store(*image, scale, r.Y, r.X0, r.Pixels, r.X1 - r.X0);
-        left = std::min(left, static_cast<int>(r.X0) * scale);
-        right = std::max(right, static_cast<int>(r.X1) * scale);
-        top = std::min(top, static_cast<int>(r.Y) * scale);
-        bottom = std::max(bottom, static_cast<int>(r.Y + 1) * scale);
-      }
-      Boxes(picture, scale, boxes);
-      XSetClipRectangles(display, gc, 0, 0, boxes.data(), static_cast<int>(boxes.size()), Unsorted);
-      XShmPutImage(display, window, gc, image, left, top, left, top,
-                   static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top), True);
-      XFlush(display);
-      putPending = true;
-    }
-  }
+  Replay(log, Open(log, scale), scale, std::atof(argv[3]));
+  return 0;
 }

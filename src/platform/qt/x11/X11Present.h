@@ -44,9 +44,9 @@ class X11Presenter {
     return picture.Width() == Width && picture.Height() == Height && scale == Scale;
   }
   // At a scale of one, the memory the X server reads: a picture kept in it is put without a
-  // copy, and the program holds no copy of its own (bench/steady.sh: 5.0 MB of private
-  // memory against 5.9 and 6.4). None at other scales, where the server reads blocks of
-  // device pixels.
+  // copy, and the program holds no copy of its own (bench/steady.sh, medians of six: 4.9 MB
+  // of private memory against 5.9; the wait for each put costs the program some 0.02 % of a
+  // core). None at other scales, where the server reads blocks of device pixels.
   std::uint32_t* PictureMemory() const { return Scale == 1 ? Memory : nullptr; }
   // rects, in the picture's pixels, apart and inside the picture; the picture lies at
   // offset in the window, in its pixels. A picture kept in PictureMemory may change as soon
