@@ -37,6 +37,9 @@ class StrokeBatch {
   bool Replaying() const { return Replay != None; }
   void DrewFromEntryPoint() { EntryPoint = true; }
   void Colour(std::uint32_t pixel) { Colours.push_back(pixel); }
+  void Colour(std::uint32_t pixel, std::size_t strokes) {
+    Colours.insert(Colours.end(), strokes, pixel);
+  }
 
   // Each returns false, keeping nothing, for what it cannot keep (a place beyond 16 bits,
   // a pen above 255); the caller lands the batch and draws that stroke itself.

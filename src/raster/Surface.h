@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Bitmap.h"
+#include "Checks.h"
 #include "Colour.h"
 #include "StrokeBatch.h"
 
@@ -86,6 +87,16 @@ class Surface {
   void BeginPass(const PassName& name);
   void EndBatch();
   const StrokeBatch& Batch() const { return Pending; }
+  // Whether the open pass replays kept geometry, where nothing records the drawing: then
+  // its strokes need only their colours. ReplayStrokes stands for strokes lines one after
+  // the other in one colour (Line, then LineTo), the last ending at (x, y).
+  bool ReplayingUnrecorded() const { return Replaying() && !Recorder; }
+  void ReplayStrokes(int strokes, float x, float y, Colour colour) {
+    PINORRA_VERIFY(ReplayingUnrecorded() && strokes > 0);
+    OwnPoint = true;
+    Pending.Colour(ToPixel(colour), static_cast<std::size_t>(strokes));
+    EndUnworkedAt(x, y);
+  }
 
   // For the platform: moves the image into memory it lends for it (of the image's size,
   // row after row), where the screen can take it from without a copy, or back out.

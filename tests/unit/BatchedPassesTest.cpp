@@ -92,5 +92,35 @@ TEST(BatchedPasses, TheCanvasHoldsWhatDrawingEachStrokeAtOnceGives) {
   }
 }
 
+// Where nothing records the drawing, a replayed pass takes only its strokes' colours; it
+// must leave what the recorded one above does, pixel for pixel and point for point.
+struct Ignored : SurfaceRecorder {
+  void Record(const SurfaceOp&) override {}
+};
+
+TEST(BatchedPasses, AnUnrecordedCanvasHoldsWhatARecordedOneDoes) {
+  for (double tpp : {10.0, 12.0, 15.0, 16.0}) {
+    Testing::Program recorded(tpp, tpp), plain(tpp, tpp);
+    Ignored ignored;
+    recorded.Canvas().Recorder = &ignored;
+    recorded.Sys.MsPerYield = plain.Sys.MsPerYield = 0.002;
+    for (int step = 0; step < 550; ++step) {
+      recorded.Sys.Advance(100);
+      plain.Sys.Advance(100);
+      const Bitmap& canvas = plain.Canvas().Image();
+      ASSERT_EQ(canvas.Width(), recorded.Canvas().Image().Width());
+      ASSERT_EQ(canvas.Height(), recorded.Canvas().Image().Height());
+      ASSERT_EQ(PixelsThatDiffer(canvas, recorded.Canvas().Image()), 0)
+          << tpp << " at " << step * 100 << " ms";
+      ASSERT_EQ(plain.Canvas().CurrentX, recorded.Canvas().CurrentX)
+          << tpp << " at " << step * 100 << " ms";
+      ASSERT_EQ(plain.Canvas().CurrentY, recorded.Canvas().CurrentY)
+          << tpp << " at " << step * 100 << " ms";
+    }
+    recorded.Canvas().Recorder = nullptr;
+    EXPECT_GT(plain.Canvas().Batch().Replays, 100u) << tpp;
+  }
+}
+
 }  // namespace
 }  // namespace Pinorra
