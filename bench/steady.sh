@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts Pinorra on Xvfb (1024 × 768 at 96 DPI), waits until the snow falls, then measures
 # 60 s of it from the 25th second: the program's and the X server's CPU (% of one core, from
-# /proc), and the program's private memory (USS, from smaps_rollup) and peak RSS.
+# /proc), and the program's private memory (USS, from smaps_rollup; and of it what the
+# program wrote) and peak RSS.
 # STEADY_COMPOSITOR=picom runs `picom --backend xrender` and counts its CPU in the total;
 # STEADY_SCALE=2 has Qt scale by two on a screen of twice the pixels a side (2048 × 1536).
 # Then, apart so that neither disturbs the CPU figures, 60 s from the tree's showing (snow
@@ -49,6 +50,10 @@ sleep $window
 p1=$(ticks $pinorra); x1=$(ticks $xvfb); c1=$(comp); t1=$(date +%s.%N)
 rss_kb=$(awk '/VmHWM/ {print $2}' "/proc/$pinorra/status")
 uss_kb=$(awk '/^Private_(Clean|Dirty)/ {n += $2} END {print n}' "/proc/$pinorra/smaps_rollup")
+# The clean part counts the libraries' pages while no other program maps them: on a machine
+# that runs no other Qt program the figure grows by some 18 MB. The dirty part is the
+# program's own, whatever else runs.
+dirty_kb=$(awk '/^Private_Dirty/ {print $2}' "/proc/$pinorra/smaps_rollup")
 kill $pinorra
 wait $pinorra 2>/dev/null || true
 
@@ -77,7 +82,7 @@ if [[ ${STEADY_FLOOR:-1} == 1 ]]; then
 fi
 
 awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v c=$((c1 - c0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
-  -v rss="$rss_kb" -v uss="$uss_kb" -v f=$f -v fx=$fx -v fc=$fc -v fs="$fs" \
+  -v rss="$rss_kb" -v uss="$uss_kb" -v dirty="$dirty_kb" -v f=$f -v fx=$fx -v fc=$fc -v fs="$fs" \
   -v floor="${STEADY_FLOOR:-1}" 'BEGIN {
   s = t1 - t0
   printf "steady_cpu_pct: %.3f %%\n", 100 * p / hz / s
@@ -86,6 +91,7 @@ awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v c=$((c1 - c0)) -v hz="$hz" -v t0="$t0
   total = 100 * (p + x + c) / hz / s
   printf "steady_total_cpu_pct: %.3f %%\n", total
   printf "private_mb: %.2f MB\n", uss / 1024
+  printf "private_dirty_mb: %.2f MB\n", dirty / 1024
   printf "peak_rss_mb: %.1f MB\n", rss / 1024
   if (floor != 1) exit
   printf "floor_cpu_pct: %.3f %%\n", 100 * f / hz / fs

@@ -23,7 +23,7 @@ median() {
     awk '{v[NR] = $1} END {print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
 }
 for figure in steady_cpu_pct xserver_cpu_pct steady_total_cpu_pct floor_total_cpu_pct \
-  steady_to_floor_ratio private_mb peak_rss_mb phases_shown_pct; do
+  steady_to_floor_ratio private_mb private_dirty_mb peak_rss_mb phases_shown_pct; do
   unit=$(awk -v name="$figure:" '$1 == name {print $3; exit}' "$work/plain.1")
   echo "$figure: $(median plain $figure) $unit"
 done
