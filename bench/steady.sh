@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Starts Pinorra on Xvfb (1024 × 768 at 96 DPI), waits until the snow falls, then measures
 # 60 s of it from the 25th second: the program's and the X server's CPU (% of one core, from
-# /proc), and the program's private memory (USS, from smaps_rollup) and peak RSS.
+# /proc), and the program's private memory (USS, from smaps_rollup; and of it what the
+# program wrote) and peak RSS.
 # STEADY_COMPOSITOR=picom runs `picom --backend xrender` and counts its CPU in the total;
 # STEADY_SCALE=2 has Qt scale by two on a screen of twice the pixels a side (2048 × 1536).
 # Then, apart so that neither disturbs the CPU figures, 60 s from the tree's showing (snow
 # from 21 s on) of the same program built with a log of its animation's ticks, against the X
 # server's DAMAGE events on its window: phases_shown_pct is, of the animation's pictures that
 # stood for at least 17 ms (a frame at 60 Hz), the share the X server put on the screen while
-# they stood.
+# they stood. Between the two, the floor: see below.
 # Prints "name: value unit" lines. Usage: bench/steady.sh [BUILD_DIR]
 set -euo pipefail
 build=${1:-"$(cd "$(dirname "$0")/.." && pwd)/build"}
@@ -49,18 +50,56 @@ sleep $window
 p1=$(ticks $pinorra); x1=$(ticks $xvfb); c1=$(comp); t1=$(date +%s.%N)
 rss_kb=$(awk '/VmHWM/ {print $2}' "/proc/$pinorra/status")
 uss_kb=$(awk '/^Private_(Clean|Dirty)/ {n += $2} END {print n}' "/proc/$pinorra/smaps_rollup")
+# The clean part counts the libraries' pages while no other program maps them: on a machine
+# that runs no other Qt program the figure grows by some 18 MB. The dirty part is the
+# program's own, whatever else runs.
+dirty_kb=$(awk '/^Private_Dirty/ {print $2}' "/proc/$pinorra/smaps_rollup")
 kill $pinorra
 wait $pinorra 2>/dev/null || true
 
+# The floor: the pictures of the same 60 s, written down by the program built with a log of
+# them, shown again by a client that puts only the pixels that change, once a picture,
+# through shared memory (bench/floor_replay.cpp); its CPU and the X server's (and picom's)
+# from its second second on. STEADY_FLOOR=0 leaves it out.
+f=0 fx=0 fc=0 fs=1
+if [[ ${STEADY_FLOOR:-1} == 1 ]]; then
+  QT_SCALE_FACTOR=$scale "$build/bench/pinorra_picture_log" "$work/pictures" $snow_after \
+    2>/dev/null &
+  recorder=$!
+  pids+=($recorder)
+  sleep $((snow_after + window))
+  kill $recorder
+  wait $recorder 2>/dev/null || true
+  "$build/bench/pinorra_floor_replay" "$work/pictures" "$scale" $((window + 3)) &
+  floor=$!
+  pids+=($floor)
+  sleep 1
+  f0=$(ticks $floor); fx0=$(ticks $xvfb); fc0=$(comp); ft0=$(date +%s.%N)
+  sleep $window
+  f1=$(ticks $floor); fx1=$(ticks $xvfb); fc1=$(comp); ft1=$(date +%s.%N)
+  wait $floor
+  f=$((f1 - f0)) fx=$((fx1 - fx0)) fc=$((fc1 - fc0)) fs=$(awk -v a="$ft0" -v b="$ft1" 'BEGIN {print b - a}')
+fi
+
 awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v c=$((c1 - c0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
-  -v rss="$rss_kb" -v uss="$uss_kb" 'BEGIN {
+  -v rss="$rss_kb" -v uss="$uss_kb" -v dirty="$dirty_kb" -v f=$f -v fx=$fx -v fc=$fc -v fs="$fs" \
+  -v floor="${STEADY_FLOOR:-1}" 'BEGIN {
   s = t1 - t0
   printf "steady_cpu_pct: %.3f %%\n", 100 * p / hz / s
   printf "xserver_cpu_pct: %.3f %%\n", 100 * x / hz / s
   printf "compositor_cpu_pct: %.3f %%\n", 100 * c / hz / s
-  printf "steady_total_cpu_pct: %.3f %%\n", 100 * (p + x + c) / hz / s
+  total = 100 * (p + x + c) / hz / s
+  printf "steady_total_cpu_pct: %.3f %%\n", total
   printf "private_mb: %.2f MB\n", uss / 1024
+  printf "private_dirty_mb: %.2f MB\n", dirty / 1024
   printf "peak_rss_mb: %.1f MB\n", rss / 1024
+  if (floor != 1) exit
+  printf "floor_cpu_pct: %.3f %%\n", 100 * f / hz / fs
+  printf "floor_xserver_cpu_pct: %.3f %%\n", 100 * fx / hz / fs
+  printf "floor_compositor_cpu_pct: %.3f %%\n", 100 * fc / hz / fs
+  floorTotal = 100 * (f + fx + fc) / hz / fs
+  printf "floor_total_cpu_pct: %.3f %%\n", floorTotal
+  printf "steady_to_floor_ratio: %.2f x\n", (floorTotal > 0 ? total / floorTotal : 0)
 }'
 
 # STEADY_PHASES=0 leaves the phases out, where only the costs are wanted.

@@ -10,6 +10,26 @@ Bitmap::Bitmap(int width, int height, std::uint32_t fill) {
   Resize(width, height, fill);
 }
 
+Bitmap::Bitmap(const Bitmap& other)
+    : Dirty(other.Dirty),
+      Rows(other.Rows),
+      W(other.W),
+      H(other.H),
+      Own(other.Pixels, other.Pixels + static_cast<std::size_t>(other.W) * other.H),
+      Pixels(Own.data()) {}
+
+Bitmap& Bitmap::operator=(const Bitmap& other) {
+  if (this != &other) {
+    Dirty = other.Dirty;
+    Rows = other.Rows;
+    W = other.W;
+    H = other.H;
+    Own.assign(other.Pixels, other.Pixels + static_cast<std::size_t>(W) * H);
+    Pixels = Own.data();
+  }
+  return *this;
+}
+
 void Bitmap::Resize(int width, int height, std::uint32_t fill) {
   width = std::max(width, 0);
   height = std::max(height, 0);
@@ -17,7 +37,8 @@ void Bitmap::Resize(int width, int height, std::uint32_t fill) {
   for (int y = 0, rows = std::min(height, H); y < rows; ++y)
     std::copy_n(&Pixels[Index(0, y)], std::min(width, W),
                 &next[static_cast<std::size_t>(y) * width]);
-  Pixels.swap(next);
+  Own.swap(next);
+  Pixels = Own.data();
   W = width;
   H = height;
   Rows = CircleRows();
@@ -25,8 +46,21 @@ void Bitmap::Resize(int width, int height, std::uint32_t fill) {
   Dirty.MarkAll();
 }
 
+void Bitmap::MoveInto(std::uint32_t* lent) {
+  const std::size_t n = static_cast<std::size_t>(W) * H;
+  std::copy_n(Pixels, n, lent);
+  Pixels = lent;
+  std::vector<std::uint32_t>().swap(Own);
+}
+
+void Bitmap::MoveBack() {
+  if (!InLentMemory()) return;
+  Own.assign(Pixels, Pixels + static_cast<std::size_t>(W) * H);
+  Pixels = Own.data();
+}
+
 void Bitmap::Fill(std::uint32_t pixel) {
-  std::fill(Pixels.begin(), Pixels.end(), pixel);
+  std::fill_n(Pixels, static_cast<std::size_t>(W) * H, pixel);
   Dirty.MarkAll();
 }
 

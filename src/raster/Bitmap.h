@@ -25,19 +25,28 @@ class Bitmap {
  public:
   Bitmap() = default;
   Bitmap(int width, int height, std::uint32_t fill);
+  // A copy holds its pixels in memory of its own, wherever the original keeps them.
+  Bitmap(const Bitmap& other);
+  Bitmap& operator=(const Bitmap& other);
 
   int Width() const { return W; }
   int Height() const { return H; }
-  std::uint32_t* Data() { return Pixels.data(); }
-  const std::uint32_t* Data() const { return Pixels.data(); }
+  std::uint32_t* Data() { return Pixels; }
+  const std::uint32_t* Data() const { return Pixels; }
   std::uint32_t Pixel(int x, int y) const {
     PINORRA_VERIFY(Contains(x, y));
     return Pixels[Index(x, y)];
   }
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < W && y < H; }
 
-  // Keeps what lies inside the new size; new pixels take the fill.
+  // Keeps what lies inside the new size, in memory of its own; new pixels take the fill.
   void Resize(int width, int height, std::uint32_t fill);
+  // Moves the pixels into memory lent for them, Width() × Height() of them, row after row,
+  // and lets go of their own; MoveBack copies them back out of it. The lender keeps the
+  // memory for as long as the bitmap is in it: until MoveBack, or a Resize.
+  void MoveInto(std::uint32_t* lent);
+  void MoveBack();
+  bool InLentMemory() const { return Pixels != Own.data(); }
   void Fill(std::uint32_t pixel);
 
   // Columns x0 to x1 of row y, both inclusive; clipped.
@@ -166,7 +175,8 @@ class Bitmap {
 
   int W = 0;
   int H = 0;
-  std::vector<std::uint32_t> Pixels;
+  std::vector<std::uint32_t> Own;
+  std::uint32_t* Pixels = Own.data();  // Own's, or lent
 };
 
 // Offset of the first pixel of a pen's footprint from the stroke's pixel.

@@ -10,7 +10,10 @@ namespace Pinorra {
 // Which parts of an image changed since the screen last showed it, kept as a grid of
 // small tiles. A mark that spans tiles changes them whole; one inside a tile keeps the rows
 // and columns it touched there, so that a scatter of snow flakes puts only the flakes' few
-// pixels on the screen, not their tiles, while a long line costs one OR as before.
+// pixels on the screen, not their tiles, while a long line costs one OR as before. Those
+// partial tiles save the X server a sixth of its work on the steady scene (bench/steady.sh,
+// medians of three: 0.15 against 0.18 % of a core where every touched tile goes whole; with
+// the program, 0.48 against 0.52 %).
 class DirtyArea {
  public:
   static constexpr int TileShift = 4;  // tiles of 16 × 16 pixels

@@ -186,6 +186,8 @@ void StrokeBatch::DrawInto(Bitmap& image, bool passEnds) {
       image.Height() > LargestSide) {
     DrawEach(image);
     Clear();
+    Strokes.KeepFirst();
+    Centres.KeepFirst();
     return;
   }
   Geometry& geometry = Learn(image);

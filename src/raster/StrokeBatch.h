@@ -37,6 +37,9 @@ class StrokeBatch {
   bool Replaying() const { return Replay != None; }
   void DrewFromEntryPoint() { EntryPoint = true; }
   void Colour(std::uint32_t pixel) { Colours.push_back(pixel); }
+  void Colour(std::uint32_t pixel, std::size_t strokes) {
+    Colours.insert(Colours.end(), strokes, pixel);
+  }
 
   // Each returns false, keeping nothing, for what it cannot keep (a place beyond 16 bits,
   // a pen above 255); the caller lands the batch and draws that stroke itself.
@@ -90,7 +93,8 @@ class StrokeBatch {
            value <= std::numeric_limits<std::int16_t>::max();
   }
   // Grows a block at a time and never moves what it holds, where a vector would take twice
-  // a large pass while it doubles; let go of once the pass has landed.
+  // a large pass while it doubles; let go of once the pass has landed, all but the first
+  // block where the pass was drawn stroke by stroke and the next is likely as small.
   template <typename T>
   class Blocks {
    public:
@@ -102,9 +106,12 @@ class StrokeBatch {
       (*this)[i] = value;
     }
     void Release() { Held.clear(); }
+    void KeepFirst() {
+      if (Held.size() > 1) Held.resize(1);
+    }
 
    private:
-    static constexpr int Shift = 12;  // 4,096 a block
+    static constexpr int Shift = 9;  // 512 a block: 8 kB of strokes
     static constexpr std::size_t Mask = (std::size_t{1} << Shift) - 1;
     std::vector<std::unique_ptr<T[]>> Held;
   };

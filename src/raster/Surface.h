@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Bitmap.h"
+#include "Checks.h"
 #include "Colour.h"
 #include "StrokeBatch.h"
 
@@ -86,7 +87,30 @@ class Surface {
   void BeginPass(const PassName& name);
   void EndBatch();
   const StrokeBatch& Batch() const { return Pending; }
+  // Whether the open pass replays kept geometry, where nothing records the drawing: then
+  // its strokes need only their colours. ReplayStrokes stands for strokes lines one after
+  // the other in one colour (Line, then LineTo), the last ending at (x, y); ReplayCircles
+  // for circles in one colour, the last around (x, y).
+  bool ReplayingUnrecorded() const { return Replaying() && !Recorder; }
+  void ReplayStrokes(int strokes, float x, float y, Colour colour) {
+    PINORRA_VERIFY(ReplayingUnrecorded() && strokes > 0);
+    OwnPoint = true;
+    Pending.Colour(ToPixel(colour), static_cast<std::size_t>(strokes));
+    EndUnworkedAt(x, y);
+  }
+  void ReplayCircles(int circles, float x, float y, Colour colour) {
+    PINORRA_VERIFY(ReplayingUnrecorded() && circles > 0);
+    OwnPoint = true;
+    Pending.Colour(ToPixel(colour), static_cast<std::size_t>(circles));
+    CurrentX = x;
+    CurrentY = y;
+  }
 
+  // For the platform: moves the image into memory it lends for it (of the image's size,
+  // row after row), where the screen can take it from without a copy, or back out.
+  void MoveImageInto(std::uint32_t* lent) { Pixels.MoveInto(lent); }
+  void MoveImageBack() { Pixels.MoveBack(); }
+  bool ImageIn(const std::uint32_t* memory) const { return Pixels.Data() == memory; }
   // For the platform: which parts changed since the screen last took them.
   std::vector<Rect> TakeChanges();
   bool HasChanges() const {

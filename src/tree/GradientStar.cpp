@@ -18,6 +18,7 @@ constexpr int StarPen = 2;
 // The outline visits outer and inner points alternately, 36 degrees apart, clockwise.
 constexpr int OutlineOrder[9][2] = {{0, 3}, {1, 3}, {0, 1}, {1, 1}, {0, 4},
                                     {1, 4}, {0, 2}, {1, 2}, {0, 0}};
+constexpr int OutlineStrokes = 10;  // a line to the first inner point, then the nine above
 
 // Every outline turns through the same ten angles, reached by the same additions, so
 // their cosines and sines are worked out once.
@@ -50,6 +51,25 @@ void DrawGradientStar(Surface& surface, const GradientStar& star, StarShade shad
   const auto& sinOf = directions.Sin;
   std::int16_t x[2][5];  // [outer, inner][point]
   std::int16_t y[2][5];
+  // A pass that replays the star's kept geometry takes only the outlines' colours, with the
+  // same yields, and the point each outline ends on: the animation's ticks take a third
+  // fewer instructions that way (callgrind over bench/pinorra_bench's ticks: 0.44 G against
+  // 0.64 G).
+  if (surface.ReplayingUnrecorded()) {
+    for (float r = star.StartRadius; r >= star.EndRadius;
+         r = static_cast<float>(r + star.RadiusStep)) {
+      surface.DrawWidth = StarPen;
+      for (int k = 0; k < 5; ++k)
+        yield();
+      // The outline ends where it starts, on the first outer point.
+      surface.ReplayStrokes(OutlineStrokes, CInt(star.CentreX + cosOf[0][0] * r),
+                            CInt(star.CentreY + sinOf[0][0] * r),
+                            ShadeColourOf(shade.Red, shade.Green, shade.Blue, shade.Shade));
+      shade.Shade += star.ShadeStep;
+      yield();
+    }
+    return;
+  }
   for (float r = star.StartRadius; r >= star.EndRadius;
        r = static_cast<float>(r + star.RadiusStep)) {
     surface.DrawWidth = StarPen;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <ostream>
+#include <vector>
 
 #include "raster/Bitmap.h"
 #include "support/Pictures.h"
@@ -84,6 +85,36 @@ TEST(Bitmap, ResizeKeepsWhatFitsAndFillsTheRest) {
   EXPECT_EQ(b.Pixel(0, 0), 0u);
 }
 
+// A bitmap moved into lent memory draws there, and nowhere else once it leaves it: by being
+// moved back, by a resize, or in a copy.
+TEST(Bitmap, LentMemoryHoldsThePixelsUntilTheyLeaveIt) {
+  std::vector<std::uint32_t> lent(4 * 3, 9);
+  Bitmap b(4, 3, 0);
+  b.Dot(0, 0, 1, Ink);
+  b.MoveInto(lent.data());
+  EXPECT_TRUE(b.InLentMemory());
+  EXPECT_EQ(lent[0], Ink) << "the pixels came along";
+  EXPECT_EQ(lent[5], 0u);
+  b.Dot(1, 1, 1, Ink);
+  EXPECT_EQ(lent[5], Ink) << "drawing lands in the lent memory";
+
+  const Bitmap copy = b;
+  EXPECT_FALSE(copy.InLentMemory());
+  EXPECT_EQ(Testing::Picture(copy, Ink), Testing::Picture(b, Ink));
+
+  b.MoveBack();
+  EXPECT_FALSE(b.InLentMemory());
+  b.Dot(2, 2, 1, Ink);
+  EXPECT_EQ(lent[10], 0u) << "drawn after moving back";
+  EXPECT_EQ(b.Pixel(1, 1), Ink);
+
+  b.MoveInto(lent.data());
+  b.Resize(5, 3, 0);
+  EXPECT_FALSE(b.InLentMemory());
+  b.Dot(3, 0, 1, Ink);
+  EXPECT_EQ(lent[3], 0u) << "drawn after a resize";
+  EXPECT_EQ(b.Pixel(2, 2), Ink);
+}
 TEST(Bitmap, BlitCopiesUnscaledAndClipsBothSides) {
   Bitmap source(6, 6, 0);
   source.Dot(1, 1, 1, Ink);  // lands at (-1, -1): clipped

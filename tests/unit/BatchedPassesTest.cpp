@@ -3,7 +3,13 @@
 // gives: over the snow, with ticks running inside another handler's yields.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "support/Fixtures.h"
+#include "tree/Baubles.h"
+#include "tree/Stars.h"
+#include "tree/TreeCommand.h"
 
 namespace Pinorra {
 namespace {
@@ -89,6 +95,80 @@ TEST(BatchedPasses, TheCanvasHoldsWhatDrawingEachStrokeAtOnceGives) {
     EXPECT_EQ(s.SceneMode, "DrawRandSnow") << tpp;
     EXPECT_GT(ticksInsideAnother, 0) << tpp << ": no tick ran inside a yielding paint";
     EXPECT_GT(p.Canvas().Batch().Replays, 100u) << tpp;
+  }
+}
+
+// Where nothing records the drawing, a replayed pass takes only its strokes' colours; it
+// must leave what the recorded one above does, pixel for pixel and point for point.
+struct Ignored : SurfaceRecorder {
+  void Record(const SurfaceOp&) override {}
+};
+
+TEST(BatchedPasses, AnUnrecordedCanvasHoldsWhatARecordedOneDoes) {
+  for (double tpp : {10.0, 12.0, 15.0, 16.0}) {
+    Testing::Program recorded(tpp, tpp), plain(tpp, tpp);
+    Ignored ignored;
+    recorded.Canvas().Recorder = &ignored;
+    recorded.Sys.MsPerYield = plain.Sys.MsPerYield = 0.002;
+    // The point each handler leaves, which the next drawing may start from.
+    std::vector<std::pair<float, float>> points[2];
+    for (int i = 0; i < 2; ++i) {
+      Testing::Program& p = i == 0 ? recorded : plain;
+      for (Timer* timer : {&p.State().TimerMain, &p.State().TimerAnimTree}) {
+        timer->OnTimer = [&p, &left = points[i], tick = timer->OnTimer] {
+          tick();
+          left.emplace_back(p.Canvas().CurrentX, p.Canvas().CurrentY);
+        };
+      }
+    }
+    for (int step = 0; step < 550; ++step) {
+      recorded.Sys.Advance(100);
+      plain.Sys.Advance(100);
+      ASSERT_EQ(points[1], points[0]) << tpp << " at " << step * 100 << " ms";
+      const Bitmap& canvas = plain.Canvas().Image();
+      ASSERT_EQ(canvas.Width(), recorded.Canvas().Image().Width());
+      ASSERT_EQ(canvas.Height(), recorded.Canvas().Image().Height());
+      ASSERT_EQ(PixelsThatDiffer(canvas, recorded.Canvas().Image()), 0)
+          << tpp << " at " << step * 100 << " ms";
+      ASSERT_EQ(plain.Canvas().CurrentX, recorded.Canvas().CurrentX)
+          << tpp << " at " << step * 100 << " ms";
+      ASSERT_EQ(plain.Canvas().CurrentY, recorded.Canvas().CurrentY)
+          << tpp << " at " << step * 100 << " ms";
+    }
+    recorded.Canvas().Recorder = nullptr;
+    EXPECT_GT(plain.Canvas().Batch().Replays, 100u) << tpp;
+  }
+}
+
+// A drawing whose pass replays leaves the current point where drawing it afresh does, even
+// where the scene draws over it before anything looks.
+TEST(BatchedPasses, AReplayedPassLeavesThePointADrawnOneDoes) {
+  const struct {
+    const char* Name;
+    void (*Draw)(TreePainter&);
+  } drawings[] = {{"baubles", DrawBaubles},
+                  {"branch stars", DrawBranchStars},
+                  {"top star", DrawTopStar},
+                  {"tree", [](TreePainter& s) { DrawTree(s, true); }}};
+  for (const auto& drawing : drawings) {
+    Testing::Program replayed, drawn;
+    for (Testing::Program* p : {&replayed, &drawn}) {
+      p->Main().TimerMain.SetEnabled(false);
+      p->Tree().YieldWhileDrawing = false;
+    }
+    Surface::PassName name;
+    name.Which = 1;
+    for (int time = 0; time < 2; ++time) {
+      replayed.Canvas().BeginPass(name);
+      drawing.Draw(replayed.Tree());
+      replayed.Canvas().EndBatch();
+    }
+    drawing.Draw(drawn.Tree());
+    EXPECT_EQ(replayed.Canvas().Batch().Replays, 1u) << drawing.Name;
+    EXPECT_EQ(replayed.Canvas().CurrentX, drawn.Canvas().CurrentX) << drawing.Name;
+    EXPECT_EQ(replayed.Canvas().CurrentY, drawn.Canvas().CurrentY) << drawing.Name;
+    EXPECT_EQ(PixelsThatDiffer(replayed.Canvas().Image(), drawn.Canvas().Image()), 0)
+        << drawing.Name;
   }
 }
 

@@ -47,8 +47,13 @@ SurfaceView::~SurfaceView() {
 
 void SurfaceView::Detach() {
   if (Shown) Shown->Listener = nullptr;
+  DropDirect();
   Shown = nullptr;
   Mouse = nullptr;
+}
+
+void SurfaceView::DropDirect() {
+  if (Shown && Direct && Shown->ImageIn(Direct->PictureMemory())) Shown->MoveImageBack();
   Direct.reset();
 }
 
@@ -165,10 +170,17 @@ X11Presenter* SurfaceView::DirectPresenter() {
   if (NoDirect) return nullptr;
   const Bitmap& image = Shown->Image();
   if (!Direct || !Direct->Fits(image, scale)) {
+    DropDirect();
     Direct = X11Presenter::For(*window(), image.Width(), image.Height(), scale);
     // A server that shares no memory with us will not start to: Qt presents from then on.
     NoDirect = !Direct;
     if (!Direct) return nullptr;
+  }
+  // The picture is drawn where the server reads it: one copy of it fewer. A picture that a
+  // resize took out of it comes back once the server has read the last put from there.
+  if (std::uint32_t* memory = Direct->PictureMemory(); memory && !Shown->ImageIn(memory)) {
+    Direct->WaitUntilRead();
+    Shown->MoveImageInto(memory);
   }
   if (!ExposeWatched && window()->windowHandle()) {
     window()->windowHandle()->installEventFilter(this);
@@ -202,7 +214,9 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   // Opaque 32-bit pixels go straight into the image being painted (the window's backing
   // image, or whatever a grab renders into), row by row: a painter would build clip spans
-  // for every row of a region of many small rectangles.
+  // for every row of a region of many small rectangles. Under a compositor, where Qt
+  // presents, that saves the program a sixth of its work (bench/steady.sh with
+  // STEADY_COMPOSITOR=picom, medians of three: 0.50 against 0.58 % of a core).
   auto* target = dynamic_cast<QImage*>(painter.paintEngine()->paintDevice());
   const QTransform toDevice = painter.deviceTransform();
   if (target && target->devicePixelRatio() == 1.0 && toDevice.type() <= QTransform::TxTranslate &&

@@ -43,6 +43,8 @@ class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
   void Present();
   // Of a view on X that nothing of Qt's paints over: puts changes on the screen itself.
   X11Presenter* DirectPresenter();
+  // Takes the picture back out of the direct presenter's memory, then lets it go.
+  void DropDirect();
   bool eventFilter(QObject* watched, QEvent* event) override;
   void TakePendingMask();
 

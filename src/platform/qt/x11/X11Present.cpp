@@ -29,6 +29,19 @@ bool TakesOurPixels(xcb_connection_t* c, std::uint8_t depth) {
 
 }  // namespace
 
+std::optional<SharedSegment> MakeSharedSegment(std::size_t bytes,
+                                               void* (*attach)(int, const void*, int)) {
+  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (id < 0) return std::nullopt;
+  void* memory = attach(id, nullptr, 0);
+  if (memory == reinterpret_cast<void*>(-1)) {
+    // Nothing holds the segment: it goes now, rather than stay until the machine restarts.
+    shmctl(id, IPC_RMID, nullptr);
+    return std::nullopt;
+  }
+  return SharedSegment{id, static_cast<std::uint32_t*>(memory)};
+}
+
 std::unique_ptr<X11Presenter> X11Presenter::For(QWidget& window, int width, int height, int scale) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (!x11 || width <= 0 || height <= 0 || scale < 1 || width * scale > SHRT_MAX ||
@@ -58,15 +71,10 @@ bool X11Presenter::Attach() {
   if (!version) return false;
   const std::size_t bytes = std::size_t{4} * static_cast<std::size_t>(Width) * Height *
                             static_cast<std::size_t>(Scale) * static_cast<std::size_t>(Scale);
-  MemoryId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (MemoryId < 0) return false;
-  void* memory = shmat(MemoryId, nullptr, 0);
-  if (memory == reinterpret_cast<void*>(-1)) {
-    // Nothing holds the segment: it goes now, rather than stay until the machine restarts.
-    shmctl(MemoryId, IPC_RMID, nullptr);
-    return false;
-  }
-  Memory = static_cast<std::uint32_t*>(memory);
+  const std::optional<SharedSegment> segment = MakeSharedSegment(bytes);
+  if (!segment) return false;
+  MemoryId = segment->Id;
+  Memory = segment->Memory;
   Segment = xcb_generate_id(C);
   xcb_generic_error_t* error = xcb_request_check(
       C, xcb_shm_attach_checked(C, Segment, static_cast<std::uint32_t>(MemoryId), 0));
@@ -84,7 +92,7 @@ bool X11Presenter::Attach() {
 }
 
 X11Presenter::~X11Presenter() {
-  if (LastPutRead) std::free(xcb_get_input_focus_reply(C, *LastPutRead, nullptr));
+  WaitUntilRead();
   if (Gc) xcb_free_gc(C, Gc);
   if (Segment) xcb_shm_detach(C, Segment);
   if (Memory) shmdt(Memory);
@@ -93,15 +101,13 @@ X11Presenter::~X11Presenter() {
 
 void X11Presenter::Put(const Bitmap& picture, const std::vector<QRect>& rects, QPoint offset) {
   if (rects.empty()) return;
-  if (LastPutRead) {
-    // Asked a frame ago, so answered long since: this seldom waits.
-    std::free(xcb_get_input_focus_reply(C, *LastPutRead, nullptr));
-    LastPutRead.reset();
-  }
+  // Asked a frame ago, so answered long since: this seldom waits.
+  WaitUntilRead();
+  const bool inPlace = picture.Data() == Memory;
   const std::size_t stride = static_cast<std::size_t>(Width) * Scale;
   int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
   for (const QRect& r : rects) {
-    for (int y = r.top(); y <= r.bottom(); ++y) {
+    for (int y = r.top(); !inPlace && y <= r.bottom(); ++y) {
       const std::uint32_t* from = picture.Row(y) + r.left();
       std::uint32_t* to = Memory + static_cast<std::size_t>(y) * Scale * stride +
                           static_cast<std::size_t>(r.left()) * Scale;
@@ -138,6 +144,15 @@ void X11Presenter::Put(const Bitmap& picture, const std::vector<QRect>& rects, Q
       Segment, 0);
   LastPutRead = xcb_get_input_focus(C);
   xcb_flush(C);
+  // The picture drawn on next is the one the server reads: it must have read it first, or
+  // a put could show half of the next picture.
+  if (inPlace) WaitUntilRead();
+}
+
+void X11Presenter::WaitUntilRead() {
+  if (!LastPutRead) return;
+  std::free(xcb_get_input_focus_reply(C, *LastPutRead, nullptr));
+  LastPutRead.reset();
 }
 
 }  // namespace Pinorra

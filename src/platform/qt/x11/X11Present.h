@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -12,6 +13,16 @@
 #include "raster/Bitmap.h"
 
 namespace Pinorra {
+
+// Memory shared with the X server: a System V segment of bytes attached here, which the
+// server attaches by its id; none, with no segment left behind, where it cannot be had.
+// attach stands for shmat, which a test makes fail.
+struct SharedSegment {
+  int Id = -1;
+  std::uint32_t* Memory = nullptr;
+};
+std::optional<SharedSegment> MakeSharedSegment(std::size_t bytes,
+                                               void* (*attach)(int, const void*, int) = shmat);
 
 // Puts the changed parts of a picture on an X window in one request: the pixels go through
 // memory shared with the X server, and one put covers them all, clipped to them. Qt's own
@@ -32,9 +43,17 @@ class X11Presenter {
   bool Fits(const Bitmap& picture, int scale) const {
     return picture.Width() == Width && picture.Height() == Height && scale == Scale;
   }
+  // At a scale of one, the memory the X server reads: a picture kept in it is put without a
+  // copy, and the program holds no copy of its own (bench/steady.sh, medians of six: 4.9 MB
+  // of private memory against 5.9; the wait for each put costs the program some 0.02 % of a
+  // core). None at other scales, where the server reads blocks of device pixels.
+  std::uint32_t* PictureMemory() const { return Scale == 1 ? Memory : nullptr; }
   // rects, in the picture's pixels, apart and inside the picture; the picture lies at
-  // offset in the window, in its pixels.
+  // offset in the window, in its pixels. A picture kept in PictureMemory may change as soon
+  // as this returns: the server has read it by then.
   void Put(const Bitmap& picture, const std::vector<QRect>& rects, QPoint offset);
+  // Returns once the server has read the memory of the last put.
+  void WaitUntilRead();
 
  private:
   X11Presenter(xcb_connection_t* c, xcb_window_t window, int width, int height, int scale);
