@@ -10,4 +10,8 @@ namespace Pinorra {
 // platform it does not have; the program names the ones it has instead.
 std::vector<std::string> InstalledPlatforms();
 
+// Whether Qt can load the platform: the file Qt's own platforms go by is read first, and
+// only a name that none carries needs every plugin's metadata.
+bool HasPlatform(const std::string& name);
+
 }  // namespace Pinorra

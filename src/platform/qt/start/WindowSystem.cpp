@@ -103,12 +103,11 @@ WindowSystem ChooseWindowSystem(int argc, char** argv) {
 }
 
 std::string WindowSystemProblem(const WindowSystem& system) {
-  const std::vector<std::string> installed = InstalledPlatforms();
   std::string problems;
   bool unknown = false;
   for (const std::string& name : system.Platforms) {
     std::string problem;
-    if (std::find(installed.begin(), installed.end(), name) == installed.end()) {
+    if (!HasPlatform(name)) {
       problem = "Qt has no platform '" + name + "'";
       unknown = true;
     } else if (name == "xcb")
@@ -121,7 +120,7 @@ std::string WindowSystemProblem(const WindowSystem& system) {
   }
   if (unknown) {
     std::string names;
-    for (const std::string& name : installed)
+    for (const std::string& name : InstalledPlatforms())
       names += (names.empty() ? "" : ", ") + name;
     problems += "; it has " + (names.empty() ? std::string("none") : names);
   }
