@@ -29,11 +29,12 @@ using X11::WindowInfo;
 // and more is looked at.
 constexpr int ShadowMargin = 40;
 
-bool OffTheTaskbarAndPager(Connection& x, unsigned long window) {
+bool OffTheTaskbarAndPager(Connection& x, const Desktop& desktop, unsigned long window) {
   return WaitFor([&] {
     const auto state = x.NetWmState(window);
     return std::count(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR") == 1 &&
-           std::count(state.begin(), state.end(), "_NET_WM_STATE_SKIP_PAGER") == 1;
+           (!desktop.Pager ||
+            std::count(state.begin(), state.end(), "_NET_WM_STATE_SKIP_PAGER") == 1);
   });
 }
 
@@ -147,7 +148,9 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
   auto said = [&] {
     std::ifstream in(log);
     std::ostringstream text;
-    text << "Pinorra said:\n" << in.rdbuf() << '\n' << running.Said();
+    text << "Pinorra said:\n" << in.rdbuf();
+    text.clear();  // an empty log sets the fail bit
+    text << '\n' << running.Said();
     return text.str();
   };
 
@@ -156,7 +159,7 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
   // Centred, where the program put it, after the start-up's show, hide and show.
   tree = ExpectCentred(x, program, tree, "the tree");
   if (desktop.ManagesWindows)
-    EXPECT_TRUE(OffTheTaskbarAndPager(x, tree.Id))
+    EXPECT_TRUE(OffTheTaskbarAndPager(x, desktop, tree.Id))
         << "after the start-up's hide and show: " << StatesOf(x, tree.Id);
   EXPECT_EQ(ScreenDiffers(screen, x, {tree}, ShadowMargin, 15s, desktopShows), "")
       << "around the tree";
@@ -171,7 +174,7 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
   ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); }, 10s)) << said();
   const WindowInfo about = ExpectCentred(x, program, *AboutWindow(x, program), "the About window");
   if (desktop.ManagesWindows)
-    EXPECT_TRUE(OffTheTaskbarAndPager(x, about.Id))
+    EXPECT_TRUE(OffTheTaskbarAndPager(x, desktop, about.Id))
         << "the About window: " << StatesOf(x, about.Id);
   if (desktop.Name == "KWin")
     for (const WindowInfo* w : {static_cast<const WindowInfo*>(&tree), &about})
@@ -187,7 +190,7 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
   x.Click(about.X + CloseX, about.Y + CloseY);
   ASSERT_TRUE(WaitFor([&] { return !AboutWindow(x, program); }, 10s)) << said();
   if (desktop.ManagesWindows) {
-    EXPECT_TRUE(OffTheTaskbarAndPager(x, tree.Id))
+    EXPECT_TRUE(OffTheTaskbarAndPager(x, desktop, tree.Id))
         << "after an About window came and went: " << StatesOf(x, tree.Id);
     if (desktop.Switcher) ExpectAltTabPassesBy(x, aside->Id(), tree, behind->Id());
     RaiseByFocus(x, tree.Id);
@@ -214,10 +217,7 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, OnTheDesktop, ::testing::ValuesIn(All()),
                          [](const auto& info) { return info.param.Name; });
-// Of the others, those the whole scenario holds on, on a loaded machine too.
-INSTANTIATE_TEST_SUITE_P(More, OnTheDesktop,
-                         ::testing::Values(Named("KWin"), Named("LxqtOpenbox"), Named("Mate"),
-                                           Named("I3")),
+INSTANTIATE_TEST_SUITE_P(More, OnTheDesktop, ::testing::ValuesIn(More()),
                          [](const auto& info) { return info.param.Name; });
 
 }  // namespace
