@@ -66,21 +66,23 @@ void ExpectAltTabPassesBy(Connection& x, unsigned long before, const WindowInfo&
   }
   PressAltTab(x);
   unsigned long now = from;
-  ASSERT_TRUE(WaitFor([&] { return (now = ActiveWindow(x)) != from; }, 10s))
-      << "Alt+Tab left the focus where it was";
+  // A manager may take the focus from every window for a moment as it switches.
+  ASSERT_TRUE(WaitFor([&] { return (now = ActiveWindow(x)) != from && now != 0; }, 10s))
+      << "Alt+Tab left the focus where it was, or on no window: " << now;
   EXPECT_EQ(now, before) << "Alt+Tab went to " << now << " (Pinorra's window is " << pinorras.Id
                          << ")";
 }
 
-// Whether the window still stands on the screen after the switch to another workspace.
-bool StandsOnAnotherWorkspace(Connection& x, Process& program, unsigned long window) {
+// Whether the window still stands on the screen after the switch to another workspace,
+// once the window manager has hidden the test's own window, which stands on the first only.
+bool StandsOnAnotherWorkspace(Connection& x, unsigned long window, unsigned long firstOnly) {
   if (!SwitchToWorkspace(x, 1)) return false;
-  // A manager hides what is not on the new workspace as it switches; what stands a moment
-  // after stays.
-  std::this_thread::sleep_for(300ms);
-  bool stands = false;
-  for (const WindowInfo& w : x.ViewableWindowsOf(program.Pid()))
-    stands = stands || w.Id == window;
+  if (!WaitFor([&] { return !Shown(x, firstOnly); }, 10s)) {
+    ADD_FAILURE() << "the window manager did not hide the test's window on the switch";
+    SwitchToWorkspace(x, 0);
+    return false;
+  }
+  const bool stands = Shown(x, window);
   SwitchToWorkspace(x, 0);
   return stands;
 }
@@ -197,7 +199,7 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
     // Off the pager, it could not be moved to another workspace by the user.
     const auto workspaces = x.Property(x.Root(), "_NET_NUMBER_OF_DESKTOPS");
     if (!workspaces.empty() && workspaces[0] >= 2)
-      EXPECT_TRUE(StandsOnAnotherWorkspace(x, program, tree.Id))
+      EXPECT_TRUE(StandsOnAnotherWorkspace(x, tree.Id, aside->Id()))
           << "the tree is not on the second workspace: " << StatesOf(x, tree.Id);
     tree = ExpectCentred(x, program, tree, "the tree, back on the first workspace");
   }

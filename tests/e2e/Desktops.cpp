@@ -458,6 +458,15 @@ std::vector<std::uint32_t> StillScreen(const VirtualScreen& screen) {
   return last;
 }
 
+bool Shown(Connection& x, unsigned long window) {
+  constexpr unsigned long Iconic = 3;  // WM_STATE: the window stands for an icon
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(x.Raw(), window, &attributes) || attributes.map_state != IsViewable)
+    return false;
+  const auto state = x.Property(window, "WM_STATE");
+  return state.empty() || state[0] != Iconic;
+}
+
 bool SwitchToWorkspace(Connection& x, unsigned long workspace) {
   Display* dpy = x.Raw();
   const Window root = DefaultRootWindow(dpy);
@@ -501,10 +510,11 @@ std::vector<Window> ViewableTopLevels(Display* dpy) {
 void PressAltTab(Connection& x) {
   Display* dpy = x.Raw();
   const KeyCode alt = XKeysymToKeycode(dpy, XK_Alt_L), tab = XKeysymToKeycode(dpy, XK_Tab);
+  // The server hands the keys on in their order, however late the manager reads them: only
+  // Alt's release waits, for the switcher.
   auto key = [&](KeyCode code, bool down) {
     XTestFakeKeyEvent(dpy, code, down, CurrentTime);
     XSync(dpy, False);
-    std::this_thread::sleep_for(50ms);
   };
   const std::vector<Window> before = ViewableTopLevels(dpy);
   auto switcherShows = [&] {

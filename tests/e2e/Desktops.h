@@ -145,6 +145,11 @@ std::vector<std::uint32_t> StillScreen(const VirtualScreen& screen);
 // Returns once the middle of the screen is no longer the white root, 30 s at most.
 void WaitForWallpaper(const VirtualScreen& screen);
 
+// Whether the window stands on the screen: it is mapped, and every window it lies in up to
+// the root, and its window manager does not call it iconic (compositing managers such as
+// muffin keep windows on other workspaces mapped, and say so).
+bool Shown(Connection& x, unsigned long window);
+
 // Switches to the workspace, as a pager does, and waits until the window manager says it
 // did; false when it has fewer workspaces or did not switch.
 bool SwitchToWorkspace(Connection& x, unsigned long workspace);
