@@ -446,15 +446,20 @@ void WaitForWallpaper(const VirtualScreen& screen) {
 }
 
 std::vector<std::uint32_t> StillScreen(const VirtualScreen& screen) {
+  constexpr auto StillFor = 1s;  // a fade shows a change at least this often
   int width = 0, height = 0;
   std::vector<std::uint32_t> last = screen.Screenshot(width, height);
-  const auto until = Clock::now() + 20s;
-  while (Clock::now() < until) {
-    std::this_thread::sleep_for(1s);
-    std::vector<std::uint32_t> now = screen.Screenshot(width, height);
-    if (now == last) break;
-    last = std::move(now);
-  }
+  auto changed = Clock::now();
+  WaitFor(
+      [&] {
+        std::vector<std::uint32_t> now = screen.Screenshot(width, height);
+        if (now != last) {
+          last = std::move(now);
+          changed = Clock::now();
+        }
+        return Clock::now() - changed >= StillFor;
+      },
+      20s);
   return last;
 }
 
