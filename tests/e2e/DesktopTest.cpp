@@ -29,11 +29,12 @@ using X11::WindowInfo;
 // and more is looked at.
 constexpr int ShadowMargin = 40;
 
-bool OffTheTaskbarAndPager(Connection& x, unsigned long window) {
+bool OffTheTaskbarAndPager(Connection& x, const Desktop& desktop, unsigned long window) {
   return WaitFor([&] {
     const auto state = x.NetWmState(window);
     return std::count(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR") == 1 &&
-           std::count(state.begin(), state.end(), "_NET_WM_STATE_SKIP_PAGER") == 1;
+           (!desktop.Pager ||
+            std::count(state.begin(), state.end(), "_NET_WM_STATE_SKIP_PAGER") == 1);
   });
 }
 
@@ -65,21 +66,23 @@ void ExpectAltTabPassesBy(Connection& x, unsigned long before, const WindowInfo&
   }
   PressAltTab(x);
   unsigned long now = from;
-  ASSERT_TRUE(WaitFor([&] { return (now = ActiveWindow(x)) != from; }, 10s))
-      << "Alt+Tab left the focus where it was";
+  // A manager may take the focus from every window for a moment as it switches.
+  ASSERT_TRUE(WaitFor([&] { return (now = ActiveWindow(x)) != from && now != 0; }, 10s))
+      << "Alt+Tab left the focus where it was, or on no window: " << now;
   EXPECT_EQ(now, before) << "Alt+Tab went to " << now << " (Pinorra's window is " << pinorras.Id
                          << ")";
 }
 
-// Whether the window still stands on the screen after the switch to another workspace.
-bool StandsOnAnotherWorkspace(Connection& x, Process& program, unsigned long window) {
+// Whether the window still stands on the screen after the switch to another workspace,
+// once the window manager has hidden the test's own window, which stands on the first only.
+bool StandsOnAnotherWorkspace(Connection& x, unsigned long window, unsigned long firstOnly) {
   if (!SwitchToWorkspace(x, 1)) return false;
-  // A manager hides what is not on the new workspace as it switches; what stands a moment
-  // after stays.
-  std::this_thread::sleep_for(300ms);
-  bool stands = false;
-  for (const WindowInfo& w : x.ViewableWindowsOf(program.Pid()))
-    stands = stands || w.Id == window;
+  if (!WaitFor([&] { return !Shown(x, firstOnly); }, 10s)) {
+    ADD_FAILURE() << "the window manager did not hide the test's window on the switch";
+    SwitchToWorkspace(x, 0);
+    return false;
+  }
+  const bool stands = Shown(x, window);
   SwitchToWorkspace(x, 0);
   return stands;
 }
@@ -147,7 +150,9 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
   auto said = [&] {
     std::ifstream in(log);
     std::ostringstream text;
-    text << "Pinorra said:\n" << in.rdbuf() << '\n' << running.Said();
+    text << "Pinorra said:\n" << in.rdbuf();
+    text.clear();  // an empty log sets the fail bit
+    text << '\n' << running.Said();
     return text.str();
   };
 
@@ -156,7 +161,7 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
   // Centred, where the program put it, after the start-up's show, hide and show.
   tree = ExpectCentred(x, program, tree, "the tree");
   if (desktop.ManagesWindows)
-    EXPECT_TRUE(OffTheTaskbarAndPager(x, tree.Id))
+    EXPECT_TRUE(OffTheTaskbarAndPager(x, desktop, tree.Id))
         << "after the start-up's hide and show: " << StatesOf(x, tree.Id);
   EXPECT_EQ(ScreenDiffers(screen, x, {tree}, ShadowMargin, 15s, desktopShows), "")
       << "around the tree";
@@ -171,7 +176,7 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
   ASSERT_TRUE(WaitFor([&] { return AboutWindow(x, program).has_value(); }, 10s)) << said();
   const WindowInfo about = ExpectCentred(x, program, *AboutWindow(x, program), "the About window");
   if (desktop.ManagesWindows)
-    EXPECT_TRUE(OffTheTaskbarAndPager(x, about.Id))
+    EXPECT_TRUE(OffTheTaskbarAndPager(x, desktop, about.Id))
         << "the About window: " << StatesOf(x, about.Id);
   if (desktop.Name == "KWin")
     for (const WindowInfo* w : {static_cast<const WindowInfo*>(&tree), &about})
@@ -187,14 +192,14 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
   x.Click(about.X + CloseX, about.Y + CloseY);
   ASSERT_TRUE(WaitFor([&] { return !AboutWindow(x, program); }, 10s)) << said();
   if (desktop.ManagesWindows) {
-    EXPECT_TRUE(OffTheTaskbarAndPager(x, tree.Id))
+    EXPECT_TRUE(OffTheTaskbarAndPager(x, desktop, tree.Id))
         << "after an About window came and went: " << StatesOf(x, tree.Id);
     if (desktop.Switcher) ExpectAltTabPassesBy(x, aside->Id(), tree, behind->Id());
     RaiseByFocus(x, tree.Id);
     // Off the pager, it could not be moved to another workspace by the user.
     const auto workspaces = x.Property(x.Root(), "_NET_NUMBER_OF_DESKTOPS");
     if (!workspaces.empty() && workspaces[0] >= 2)
-      EXPECT_TRUE(StandsOnAnotherWorkspace(x, program, tree.Id))
+      EXPECT_TRUE(StandsOnAnotherWorkspace(x, tree.Id, aside->Id()))
           << "the tree is not on the second workspace: " << StatesOf(x, tree.Id);
     tree = ExpectCentred(x, program, tree, "the tree, back on the first workspace");
   }
@@ -214,10 +219,7 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, OnTheDesktop, ::testing::ValuesIn(All()),
                          [](const auto& info) { return info.param.Name; });
-// Of the others, those the whole scenario holds on, on a loaded machine too.
-INSTANTIATE_TEST_SUITE_P(More, OnTheDesktop,
-                         ::testing::Values(Named("KWin"), Named("LxqtOpenbox"), Named("Mate"),
-                                           Named("I3")),
+INSTANTIATE_TEST_SUITE_P(More, OnTheDesktop, ::testing::ValuesIn(More()),
                          [](const auto& info) { return info.param.Name; });
 
 }  // namespace

@@ -88,8 +88,36 @@ const std::vector<Desktop>& More() {
        true,
        false,
        true},
-      {"Awesome", {{{"awesome"}, Until::ManagesWindows}}, true},
-      {"Fluxbox", {{{"fluxbox"}, Until::ManagesWindows}}, true},
+      // awesome's default rules give every normal window a title bar, a border and a place
+      // of their own; the user's rule the README gives, after them, takes them back (the
+      // test's own windows too, which stay where they are put). Its Super+Tab goes back in
+      // its focus history, and it has no Alt+Tab and no pager.
+      {"Awesome",
+       {{{"awesome"}, Until::SetsWallpaper}},
+       true,
+       {{"config/awesome/rc.lua",
+         "dofile(\"/etc/xdg/awesome/rc.lua\")\n"
+         "local awful = require(\"awful\")\n"
+         "table.insert(awful.rules.rules, { rule = { class = \"example.pinorra.Pinorra\" },\n"
+         "  properties = { titlebars_enabled = false, border_width = 0, skip_taskbar = true,\n"
+         "                 placement = awful.placement.no_offscreen } })\n"
+         "table.insert(awful.rules.rules, { rule_any = { name = { \"Behind\", \"Aside\" } },\n"
+         "  properties = { titlebars_enabled = false, border_width = 0, floating = true,\n"
+         "                 placement = awful.placement.no_offscreen } })\n"}},
+       false,
+       false,
+       false,
+       false},
+      // fluxbox's Alt+Tab goes through windows that are off its icon bar: the README's entry
+      // leaves Pinorra's out.
+      {"Fluxbox",
+       {{{"fluxbox"}, Until::ManagesWindows}},
+       true,
+       {{".fluxbox/apps", "[app] (class=example.pinorra.Pinorra)\n  [FocusHidden] {yes}\n[end]\n"},
+        // Debian's style sets its wallpaper with whatever setter is installed, and where
+        // none is, as here, a message window says so over the desktop: a plain style instead.
+        {".fluxbox/init", "session.styleFile: ~/.fluxbox/plain\n"},
+        {".fluxbox/plain", "background: flat\nbackground.color: white\n"}}},
       {"LxqtOpenbox",
        {{{"dbus-daemon", "--session", "--nofork", "--address=unix:path=@BUS@"}, Until::BusListens},
         {{"openbox"}, Until::ManagesWindows},
@@ -111,6 +139,27 @@ const std::vector<Desktop>& More() {
        {{{"dbus-daemon", "--session", "--nofork", "--address=unix:path=@BUS@"}, Until::BusListens},
         {{"marco", "--composite"}, Until::ManagesWindows},
         {{"mate-panel"}, Until::PanelStands}},
+       true,
+       {},
+       true},
+      // Cinnamon's shell is muffin's compositor with its panel drawn inside; its window list
+      // and Alt+Tab are its own. Its printers applet fails where no print service runs, as
+      // here, and a notification of the failure would come over the screen a while: the
+      // panel has the other applets of its default.
+      {"Cinnamon",
+       {{{"dbus-daemon", "--session", "--nofork", "--address=unix:path=@BUS@"}, Until::BusListens},
+        {{"gsettings", "set", "org.cinnamon", "enabled-applets",
+          "['panel1:left:0:menu@cinnamon.org:0', 'panel1:left:1:separator@cinnamon.org:1', "
+          "'panel1:left:2:grouped-window-list@cinnamon.org:2', "
+          "'panel1:right:0:systray@cinnamon.org:3', 'panel1:right:1:xapp-status@cinnamon.org:4', "
+          "'panel1:right:2:notifications@cinnamon.org:5', "
+          "'panel1:right:4:removable-drives@cinnamon.org:7', "
+          "'panel1:right:5:keyboard@cinnamon.org:8', 'panel1:right:6:favorites@cinnamon.org:9', "
+          "'panel1:right:7:network@cinnamon.org:10', 'panel1:right:8:sound@cinnamon.org:11', "
+          "'panel1:right:9:power@cinnamon.org:12', 'panel1:right:10:calendar@cinnamon.org:13', "
+          "'panel1:right:11:cornerbar@cinnamon.org:14']"},
+         Until::Ends},
+        {{"cinnamon", "--replace"}, Until::CinnamonRuns}},
        true,
        {},
        true},
@@ -208,19 +257,37 @@ std::string RunningDesktop::Said() const {
   return said.str();
 }
 
+bool RunningDesktop::CinnamonRunning() const {
+  constexpr auto AnswerLimit = 10s;  // a busy shell answers late, and is asked again
+  const std::string answer = Folder + "/run-state.log";
+  Process ask("/usr/bin/gdbus", Environment, answer,
+              {"call", "--session", "--dest", "org.Cinnamon", "--object-path", "/org/Cinnamon",
+               "--method", "org.Cinnamon.GetRunState"});
+  if (ask.Wait(AnswerLimit) != 0) return false;
+  // The shell's run states: 0 starting, 1 in its start-up, 2 running.
+  return ask.Said().find("(2,)") != std::string::npos;
+}
+
 bool RunningDesktop::WaitUntil(Until ready, Connection& x) {
   Process& program = *Programs.back();
+  if (ready == Until::Ends) return program.Wait(StartLimit) == 0;
   Display* dpy = x.Raw();
   const Window root = DefaultRootWindow(dpy);
+  auto managesWindows = [&] {
+    // The check window names itself too, as the freedesktop hints ask.
+    const auto check = x.Property(root, "_NET_SUPPORTING_WM_CHECK");
+    return !check.empty() && x.Property(check[0], "_NET_SUPPORTING_WM_CHECK") == check;
+  };
   auto test = [&]() -> bool {
     switch (ready) {
       case Until::BusListens:
         return std::filesystem::exists(Folder + "/bus");
-      case Until::ManagesWindows: {
-        // The check window names itself too, as the freedesktop hints ask.
-        const auto check = x.Property(root, "_NET_SUPPORTING_WM_CHECK");
-        return !check.empty() && x.Property(check[0], "_NET_SUPPORTING_WM_CHECK") == check;
-      }
+      case Until::Ends:
+        return false;
+      case Until::ManagesWindows:
+        return managesWindows();
+      case Until::SetsWallpaper:
+        return managesWindows() && !x.Property(root, "_XROOTPMAP_ID").empty();
       case Until::PanelStands:
         for (unsigned long client : x.Property(root, "_NET_CLIENT_LIST"))
           for (unsigned long type : x.Property(client, "_NET_WM_WINDOW_TYPE"))
@@ -228,6 +295,8 @@ bool RunningDesktop::WaitUntil(Until ready, Connection& x) {
         return false;
       case Until::Composites:
         return XGetSelectionOwner(dpy, XInternAtom(dpy, "_NET_WM_CM_S0", False)) != None;
+      case Until::CinnamonRuns:
+        return CinnamonRunning();
     }
     return false;
   };
@@ -235,12 +304,12 @@ bool RunningDesktop::WaitUntil(Until ready, Connection& x) {
 }
 
 void PaintRootWhite(Connection& x) {
-  Display* dpy = x.Raw();
+  Display* dpy = XOpenDisplay(DisplayString(x.Raw()));
+  if (!dpy) throw std::runtime_error("no second connection to paint the root with");
   const int screen = DefaultScreen(dpy);
   const Window root = RootWindow(dpy, screen);
   const auto width = static_cast<unsigned>(DisplayWidth(dpy, screen));
   const auto height = static_cast<unsigned>(DisplayHeight(dpy, screen));
-  // The pixmap lives as long as the test's connection does.
   const Pixmap white =
       XCreatePixmap(dpy, root, width, height, static_cast<unsigned>(DefaultDepth(dpy, screen)));
   GC gc = XCreateGC(dpy, white, 0, nullptr);
@@ -252,7 +321,8 @@ void PaintRootWhite(Connection& x) {
   for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
     XChangeProperty(dpy, root, XInternAtom(dpy, name, False), XA_PIXMAP, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&white), 1);
-  XSync(dpy, False);
+  XSetCloseDownMode(dpy, RetainPermanent);
+  XCloseDisplay(dpy);
 }
 
 namespace {
@@ -376,16 +446,30 @@ void WaitForWallpaper(const VirtualScreen& screen) {
 }
 
 std::vector<std::uint32_t> StillScreen(const VirtualScreen& screen) {
+  constexpr auto StillFor = 1s;  // a fade shows a change at least this often
   int width = 0, height = 0;
   std::vector<std::uint32_t> last = screen.Screenshot(width, height);
-  const auto until = Clock::now() + 20s;
-  while (Clock::now() < until) {
-    std::this_thread::sleep_for(1s);
-    std::vector<std::uint32_t> now = screen.Screenshot(width, height);
-    if (now == last) break;
-    last = std::move(now);
-  }
+  auto changed = Clock::now();
+  WaitFor(
+      [&] {
+        std::vector<std::uint32_t> now = screen.Screenshot(width, height);
+        if (now != last) {
+          last = std::move(now);
+          changed = Clock::now();
+        }
+        return Clock::now() - changed >= StillFor;
+      },
+      20s);
   return last;
+}
+
+bool Shown(Connection& x, unsigned long window) {
+  constexpr unsigned long Iconic = 3;  // WM_STATE: the window stands for an icon
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(x.Raw(), window, &attributes) || attributes.map_state != IsViewable)
+    return false;
+  const auto state = x.Property(window, "WM_STATE");
+  return state.empty() || state[0] != Iconic;
 }
 
 bool SwitchToWorkspace(Connection& x, unsigned long workspace) {
@@ -431,10 +515,11 @@ std::vector<Window> ViewableTopLevels(Display* dpy) {
 void PressAltTab(Connection& x) {
   Display* dpy = x.Raw();
   const KeyCode alt = XKeysymToKeycode(dpy, XK_Alt_L), tab = XKeysymToKeycode(dpy, XK_Tab);
+  // The server hands the keys on in their order, however late the manager reads them: only
+  // Alt's release waits, for the switcher.
   auto key = [&](KeyCode code, bool down) {
     XTestFakeKeyEvent(dpy, code, down, CurrentTime);
     XSync(dpy, False);
-    std::this_thread::sleep_for(50ms);
   };
   const std::vector<Window> before = ViewableTopLevels(dpy);
   auto switcherShows = [&] {

@@ -22,9 +22,16 @@ namespace Pinorra::X11::Desktops {
 // What a program of a desktop is waited for before the next one starts.
 enum class Until {
   BusListens,      // a D-Bus session bus: its socket is there
+  Ends,            // a setting made before the desktop starts: it ended with status 0
   ManagesWindows,  // a window manager: it names itself on the root window
   PanelStands,     // a panel: a dock window is among the managed ones
   Composites,      // a compositor: it holds the screen's compositing selection
+  // A window manager that sets a wallpaper of its own as it starts (awesome): it manages
+  // windows, and the root names a wallpaper.
+  SetsWallpaper,
+  // Cinnamon: its shell, which draws the background and the panel inside the window manager,
+  // says on the session bus that it has started; the screen is black until then.
+  CinnamonRuns,
 };
 
 struct Step {
@@ -47,6 +54,8 @@ struct Desktop {
   // Whether it paints a wallpaper over the white root, some while after it stands
   // (plasmashell): the screen before Pinorra is taken once the wallpaper is there.
   bool PaintsWallpaper = false;
+  // Whether it keeps the skip-pager state: a window manager with no pager (awesome) drops it.
+  bool Pager = true;
 };
 
 inline void PrintTo(const Desktop& desktop, std::ostream* out) {
@@ -56,8 +65,8 @@ inline void PrintTo(const Desktop& desktop, std::ostream* out) {
 // Openbox with tint2, xfwm4 with xfce4-panel, IceWM, picom with shadows (alone, and under
 // Openbox with the README's rule), xcompmgr with client-side shadows.
 const std::vector<Desktop>& All();
-// KWin with plasmashell, awesome, fluxbox, Openbox with lxqt-panel, and MATE (marco with its
-// compositor, and mate-panel).
+// KWin with plasmashell, awesome and fluxbox (each with the rules the README gives), Openbox
+// with lxqt-panel, i3, MATE (marco with its compositor, and mate-panel) and Cinnamon.
 const std::vector<Desktop>& More();
 // The one of either list by that name; throws for a name that is in neither.
 const Desktop& Named(const std::string& name);
@@ -94,6 +103,7 @@ class RunningDesktop {
 
  private:
   bool WaitUntil(Until ready, Connection& x);
+  bool CinnamonRunning() const;
 
   std::string Folder;
   std::map<std::string, std::string> Environment;
@@ -104,7 +114,9 @@ class RunningDesktop {
 };
 
 // The desktop's background, white: as the root window's own and as the pixmap that
-// compositors paint behind the windows.
+// compositors paint behind the windows. Set as wallpaper setters set theirs: the pixmap
+// outlives the connection that made it, and a setter that comes later (awesome's, at its
+// start) frees it by killing that connection, not the test's.
 void PaintRootWhite(Connection& x);
 
 // Compares the screen around the windows with what it should show: inside each window's
@@ -132,6 +144,11 @@ void PressAltTab(Connection& x);
 std::vector<std::uint32_t> StillScreen(const VirtualScreen& screen);
 // Returns once the middle of the screen is no longer the white root, 30 s at most.
 void WaitForWallpaper(const VirtualScreen& screen);
+
+// Whether the window stands on the screen: it is mapped, and every window it lies in up to
+// the root, and its window manager does not call it iconic (compositing managers such as
+// muffin keep windows on other workspaces mapped, and say so).
+bool Shown(Connection& x, unsigned long window);
 
 // Switches to the workspace, as a pager does, and waits until the window manager says it
 // did; false when it has fewer workspaces or did not switch.

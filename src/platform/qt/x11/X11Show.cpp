@@ -2,6 +2,7 @@
 
 #include "X11NoShadow.h"
 #include "X11Place.h"
+#include "X11ShapeNotice.h"
 #include "X11WindowState.h"
 #include "X11Withdrawal.h"
 
@@ -33,6 +34,7 @@ void AfterX11Map(QWidget& widget, QPoint place) {
   SkipTaskbarOnceMapped(widget);
   PlaceOnceMapped(widget, place);
   AskForNoShadowOnFrame(widget);
+  TellShapeOnceManaged(widget);
 }
 
 }  // namespace Pinorra
