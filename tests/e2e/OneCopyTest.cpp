@@ -131,8 +131,12 @@ class ClaimTaker {
 
 struct Setting {
   const char* Name;
-  std::optional<std::string> WindowManager;  // a desktop of Desktops::All(), by name
+  std::optional<std::string> WindowManager;  // a desktop of the desktop tests, by name
 };
+
+void PrintTo(const Setting& setting, std::ostream* out) {
+  *out << setting.Name;
+}
 
 // KWin on X, which raises no window of a program that lacks the focus on its own request.
 const Desktop KWin{"KWin",
@@ -143,10 +147,12 @@ const Desktop KWin{"KWin",
 
 const Desktop* DesktopNamed(const std::string& name) {
   if (name == KWin.Name) return &KWin;
-  const auto& all = X11::Desktops::All();
-  const auto found =
-      std::find_if(all.begin(), all.end(), [&](const Desktop& d) { return d.Name == name; });
-  return found == all.end() ? nullptr : &*found;
+  for (const auto* list : {&X11::Desktops::All(), &X11::Desktops::More()}) {
+    const auto found =
+        std::find_if(list->begin(), list->end(), [&](const Desktop& d) { return d.Name == name; });
+    if (found != list->end()) return &*found;
+  }
+  return nullptr;
 }
 
 class BroughtBack : public Copies, public ::testing::WithParamInterface<Setting> {};
@@ -200,10 +206,15 @@ TEST_P(BroughtBack, ASecondStartBringsTheCoveredTreeAndItsAboutWindowToTheFront)
   EXPECT_TRUE(first.Running());
 }
 
+// i3 is left out: its floating windows, the tree among them, stand above every tiled one,
+// so nothing the user goes to covers the tree there.
 INSTANTIATE_TEST_SUITE_P(Copies, BroughtBack,
                          ::testing::Values(Setting{"NoWindowManager", std::nullopt},
                                            Setting{"Openbox", "Openbox"}, Setting{"Xfwm4", "Xfwm4"},
-                                           Setting{"IceWm", "IceWm"}, Setting{"KWin", "KWin"}),
+                                           Setting{"IceWm", "IceWm"}, Setting{"KWin", "KWin"},
+                                           Setting{"LxqtOpenbox", "LxqtOpenbox"},
+                                           Setting{"Mate", "Mate"}, Setting{"Fluxbox", "Fluxbox"},
+                                           Setting{"Awesome", "Awesome"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 class OneCopyClaim : public Copies {};
