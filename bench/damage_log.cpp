@@ -11,17 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "MonotonicClock.h"
+
 namespace {
+
+using Pinorra::Bench::MonotonicNs;
 
 constexpr int WidestHelperWindow = 400;  // the tree window is wider than the splash
 constexpr useconds_t LookAgainUs = 20000;
 constexpr int Looks = 1500;  // thirty seconds for the tree to stand
-
-long long MonotonicNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
 
 // The viewable top-level window of pid wider than the splash; 0 while there is none.
 Window TreeWindow(Display* dpy, unsigned long pid) {

@@ -22,7 +22,11 @@
 #include <iterator>
 #include <vector>
 
+#include "MonotonicClock.h"
+
 namespace {
+
+using Pinorra::Bench::MonotonicNs;
 
 struct Run {
   std::uint32_t Y, X0, X1;
@@ -88,12 +92,6 @@ Log Read(const char* path, int scale) {
   }
   if (log.Pictures.empty()) Fail("the log holds no change");
   return log;
-}
-
-long long NowNs() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
 void SleepUntil(long long ns) {
@@ -210,7 +208,7 @@ Screen Open(const Log& log, int scale) {
 // Each picture at its time from now on, round after round, until seconds have passed.
 void Replay(const Log& log, const Screen& s, int scale, double seconds) {
   const int completion = XShmGetEventBase(s.X) + ShmCompletion;
-  const long long start = NowNs();
+  const long long start = MonotonicNs();
   const long long end = start + static_cast<long long>(seconds * 1e9);
   const long long length = log.Pictures.back().AtNs + 1;
   std::vector<XRectangle> boxes;

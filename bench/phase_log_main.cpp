@@ -4,21 +4,13 @@
 // ended (0 when a present inside its yields had already taken them all). The picture that
 // tick left stands until the next such tick begins. For bench/steady.sh; the program itself
 // keeps no log. Usage: pinorra_phase_log FILE
-#include <chrono>
 #include <cstdio>
 
+#include "MonotonicClock.h"
 #include "app/Module1.h"
 #include "platform/qt/QtPlatformApi.h"
 
-namespace {
-
-long long MonotonicNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-}  // namespace
+using Pinorra::Bench::MonotonicNs;
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -7,25 +7,20 @@
 //            (row, first column, past-last column) and its pixels.
 // Every number is 32 bits of the host's order but the times, which are 64. For
 // bench/steady.sh; the program itself keeps no log. Usage: pinorra_picture_log FILE FROM_S
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "MonotonicClock.h"
 #include "app/Module1.h"
 #include "platform/qt/QtPlatformApi.h"
 
 namespace {
 
 using namespace Pinorra;
-
-long long MonotonicNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+using Bench::MonotonicNs;
 
 class PictureLog {
  public:
