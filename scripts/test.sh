@@ -21,13 +21,20 @@ bash "$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug \
 # double, a two-minute soak (set on the tests themselves). A leak ends a program with a
 # status of its own, which the tests see.
 sanitized=0
-ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" || sanitized=$?
+ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" |
+  tee "$root/build-sanitize/test-output.txt" || sanitized=$?
 
 status=0
 wait "$release" || status=$?
 echo "--- release build"
 cat "$root/build/test-output.txt"
 if [[ $status -ne 0 || $sanitized -ne 0 ]]; then
+  # The long outputs above bury the reasons: each build's failures again, in short.
+  for build in build build-sanitize; do
+    echo "--- what failed in $build"
+    grep -E -A5 '(Failure|\*\*\*Failed|\*\*\*Timeout|ERROR: AddressSanitizer|runtime error)' \
+      "$root/$build/test-output.txt" | sed -E "s/ \.{8,}/ ../" | cut -c1-300 | head -n 120 || true
+  done
   echo "tests failed: release $status, sanitized $sanitized" >&2
   exit 1
 fi

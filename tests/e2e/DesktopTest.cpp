@@ -140,9 +140,14 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
         << "the window manager did not take the test's windows\n"
         << running.Said();
   }
-  std::vector<std::uint32_t> backdrop;
+  Backdrop backdrop;
   if (desktop.PaintsWallpaper) WaitForWallpaper(screen);
-  if (desktop.OwnBackground) backdrop = StillScreen(screen);
+  if (desktop.OwnBackground) {
+    x.MovePointer(0, 0);  // where each comparison puts it
+    if (behind) backdrop.ShadowCasters = {behind->Box(), aside->Box()};
+    backdrop.Screen = StillScreen(screen, backdrop.ShadowCasters);
+    backdrop.Reach = ShadowMargin;
+  }
   const auto* desktopShows = desktop.OwnBackground ? &backdrop : nullptr;
   const std::string log =
       "/tmp/pinorra-desktop-" + desktop.Name + "-" + std::to_string(getpid()) + ".log";
@@ -150,7 +155,7 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
   auto said = [&] {
     std::ifstream in(log);
     std::ostringstream text;
-    text << "Pinorra said:\n" << in.rdbuf();
+    text << "Pinorra " << program.State() << "; it said:\n" << in.rdbuf();
     text.clear();  // an empty log sets the fail bit
     text << '\n' << running.Said();
     return text.str();
@@ -212,6 +217,9 @@ TEST_P(OnTheDesktop, OffTheTaskbarAndTheSwitcherWithoutShadowOrBoxAndClickedThro
     const auto shown = screen.Screenshot(width, height);
     if (X11::SavePng(shot, shown, width, height))
       std::cerr << "the screen at the end: " << shot << '\n';
+    const std::string before = "/tmp/pinorra-desktop-" + desktop.Name + "-before.png";
+    if (!backdrop.Screen.empty() && X11::SavePng(before, backdrop.Screen, width, height))
+      std::cerr << "the screen before Pinorra: " << before << '\n';
     std::cerr << said();
   }
   std::remove(log.c_str());

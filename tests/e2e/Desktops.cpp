@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -345,10 +346,19 @@ struct Shaped {
 
 }  // namespace
 
+bool Backdrop::InShadowOfACaster(int x, int y) const {
+  for (const Rectangle& r : ShadowCasters) {
+    const bool inside = x >= r.X && y >= r.Y && x < r.X + r.Width && y < r.Y + r.Height;
+    const bool near = x >= r.X - Reach && y >= r.Y - Reach && x < r.X + r.Width + Reach &&
+                      y < r.Y + r.Height + Reach;
+    if (near && !inside) return true;
+  }
+  return false;
+}
+
 std::string ScreenDiffers(const VirtualScreen& screen, Connection& x,
                           const std::vector<WindowInfo>& topFirst, int margin,
-                          std::chrono::milliseconds limit,
-                          const std::vector<std::uint32_t>* backdrop) {
+                          std::chrono::milliseconds limit, const Backdrop* backdrop) {
   std::vector<Shaped> windows;
   int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
   for (const WindowInfo& info : topFirst) {
@@ -388,9 +398,10 @@ std::string ScreenDiffers(const VirtualScreen& screen, Connection& x,
         const std::uint32_t seen = shown[static_cast<std::size_t>(y) * width + xx];
         const auto owner = std::find_if(windows.begin(), windows.end(),
                                         [&](const Shaped& w) { return w.Covers(xx, y); });
-        const std::uint32_t desktop = backdrop && backdrop->size() == shown.size()
-                                          ? (*backdrop)[static_cast<std::size_t>(y) * width + xx]
-                                          : 0xFFFFFFFFu;
+        const bool onBackdrop = backdrop && backdrop->Screen.size() == shown.size();
+        if (owner == windows.end() && onBackdrop && backdrop->InShadowOfACaster(xx, y)) continue;
+        const std::uint32_t desktop =
+            onBackdrop ? backdrop->Screen[static_cast<std::size_t>(y) * width + xx] : 0xFFFFFFFFu;
         const std::uint32_t expected = owner == windows.end() ? desktop : owner->At(xx, y);
         if (seen == expected) continue;
         if (firstX < 0) firstX = xx, firstY = y;
@@ -435,25 +446,40 @@ void Activate(Connection& x, unsigned long window) {
 }
 
 void WaitForWallpaper(const VirtualScreen& screen) {
+  // plasmashell fills the desktop with one colour first and lays its image over it once
+  // loaded, seconds later on a loaded machine: the image's row has colours by the hundred.
+  constexpr std::size_t ImageColours = 32;
   WaitFor(
       [&] {
         int width = 0, height = 0;
         const std::vector<std::uint32_t> shown = screen.Screenshot(width, height);
-        const std::size_t middle = static_cast<std::size_t>(height / 2) * width + width / 2;
-        return middle < shown.size() && (shown[middle] & 0xFFFFFFu) != 0xFFFFFFu;
+        const std::size_t middle = static_cast<std::size_t>(height / 2) * width;
+        if (middle + width > shown.size()) return false;
+        std::set<std::uint32_t> colours;
+        for (int x = 0; x < width; ++x)
+          colours.insert(shown[middle + x] & 0xFFFFFFu);
+        return colours.size() >= ImageColours;
       },
       30s);
 }
 
-std::vector<std::uint32_t> StillScreen(const VirtualScreen& screen) {
+std::vector<std::uint32_t> StillScreen(const VirtualScreen& screen,
+                                       const std::vector<Rectangle>& whiteWindows) {
   constexpr auto StillFor = 1s;  // a fade shows a change at least this often
   int width = 0, height = 0;
+  auto windowsShow = [&](const std::vector<std::uint32_t>& shown) {
+    return std::all_of(whiteWindows.begin(), whiteWindows.end(), [&](const Rectangle& r) {
+      const std::size_t middle =
+          static_cast<std::size_t>(r.Y + r.Height / 2) * width + r.X + r.Width / 2;
+      return middle < shown.size() && (shown[middle] & 0xFFFFFFu) == 0xFFFFFFu;
+    });
+  };
   std::vector<std::uint32_t> last = screen.Screenshot(width, height);
   auto changed = Clock::now();
   WaitFor(
       [&] {
         std::vector<std::uint32_t> now = screen.Screenshot(width, height);
-        if (now != last) {
+        if (now != last || !windowsShow(now)) {
           last = std::move(now);
           changed = Clock::now();
         }
@@ -553,7 +579,7 @@ bool ClickReaches(Connection& x, unsigned long window, int atX, int atY) {
 
 PlainWindow::PlainWindow(Connection& connection, const std::string& title, int left, int top,
                          int width, int height)
-    : X(connection) {
+    : X(connection), Placed{left, top, width, height} {
   Display* dpy = X.Raw();
   const int screen = DefaultScreen(dpy);
   Handle =

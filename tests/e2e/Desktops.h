@@ -124,12 +124,21 @@ void PaintRootWhite(Connection& x);
 // pixels of their boxes the white desktop, unshaded. Waits up to limit for a moment when
 // the windows hold still around a screenshot; says what differed then, nothing when all
 // agreed.
-// With a backdrop (a screenshot as wide as the screen), the desktop beside the windows must
-// show that instead of white.
+// With a backdrop, the desktop beside the windows must show its screenshot instead of white,
+// but for the rings where the desktop's own shadows of the test's windows fall.
+struct Backdrop {
+  std::vector<std::uint32_t> Screen;  // as wide as the screen
+  // A compositor's shadow of a window changes with the focus (muffin's, marco's), later than
+  // the focus on a loaded machine: within Reach pixels outside these it is not compared.
+  std::vector<Rectangle> ShadowCasters;
+  int Reach = 0;
+
+  bool InShadowOfACaster(int x, int y) const;
+};
 std::string ScreenDiffers(const VirtualScreen& screen, Connection& x,
                           const std::vector<WindowInfo>& topFirst, int margin,
                           std::chrono::milliseconds limit = std::chrono::seconds(15),
-                          const std::vector<std::uint32_t>* backdrop = nullptr);
+                          const Backdrop* backdrop = nullptr);
 
 // The window that has the keyboard focus, as the window manager says; 0 when none.
 unsigned long ActiveWindow(Connection& x);
@@ -139,10 +148,12 @@ void Activate(Connection& x, unsigned long window);
 // switcher shows, and pressed again when none showed within three seconds.
 void PressAltTab(Connection& x);
 
-// The screen once it has held still for a second (a desktop's background fades in), within
-// twenty seconds; as it is then when it never does.
-std::vector<std::uint32_t> StillScreen(const VirtualScreen& screen);
-// Returns once the middle of the screen is no longer the white root, 30 s at most.
+// The screen once it has held still for a second (a desktop's background fades in) with the
+// middle of each white window showing, within twenty seconds; as it is then when it never
+// does. A starved compositor holds a black screen still for seconds before its first frame.
+std::vector<std::uint32_t> StillScreen(const VirtualScreen& screen,
+                                       const std::vector<Rectangle>& whiteWindows = {});
+// Returns once the middle row of the screen shows a wallpaper's image, 30 s at most.
 void WaitForWallpaper(const VirtualScreen& screen);
 
 // Whether the window stands on the screen: it is mapped, and every window it lies in up to
@@ -167,10 +178,13 @@ class PlainWindow {
   PlainWindow(const PlainWindow&) = delete;
   PlainWindow& operator=(const PlainWindow&) = delete;
   unsigned long Id() const { return Handle; }
+  // Where it was put; the managers the tests run leave it there.
+  const Rectangle& Box() const { return Placed; }
 
  private:
   Connection& X;
   unsigned long Handle = 0;
+  Rectangle Placed;
 };
 
 }  // namespace Pinorra::X11::Desktops

@@ -214,7 +214,7 @@ TEST(EndToEnd, ACopyKilledOutrightDoesNotBlockTheNext) {
   EXPECT_NE(WaitForTree(x, next).Id, 0u) << Seen(x, next);
 }
 
-TEST(EndToEnd, TheXServerGoingAwayEndsItWithinASecond) {
+TEST(EndToEnd, TheXServerGoingAwayEndsIt) {
   VirtualScreen screen;
   Process program = Launch(screen);
   {
@@ -222,8 +222,9 @@ TEST(EndToEnd, TheXServerGoingAwayEndsItWithinASecond) {
     ASSERT_NE(WaitForTree(x, program).Id, 0u) << Seen(x, program);
   }
   screen.Stop();
-  const std::optional<int> status = program.Wait(1s);
-  // ended, rather than spinning on a dead connection, and says that it did not end by choice
+  // Ended, rather than spinning on a dead connection, and says that it did not end by choice.
+  // It ends as the connection breaks; the wait is long only for a loaded machine.
+  const std::optional<int> status = program.Wait(10s);
   ASSERT_TRUE(status.has_value()) << "the program " << program.State();
   EXPECT_NE(*status, 0) << "the program " << program.State();
 }

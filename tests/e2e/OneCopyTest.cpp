@@ -202,7 +202,8 @@ TEST_P(BroughtBack, ASecondStartBringsTheCoveredTreeAndItsAboutWindowToTheFront)
       10s))
       << "tree above the cover: " << StacksAbove(x, tree.Id, cover.Id())
       << ", About above the tree: " << StacksAbove(x, about.Id, tree.Id)
-      << ", tree pixels: " << TreePixelsOnScreen(screen);
+      << ", tree pixels: " << TreePixelsOnScreen(screen)
+      << (desktop ? "\n" + desktop->Said() : std::string());
   EXPECT_TRUE(first.Running());
 }
 
