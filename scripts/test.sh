@@ -32,7 +32,7 @@ if [[ $status -ne 0 || $sanitized -ne 0 ]]; then
   # The long outputs above bury the reasons: each build's failures again, in short.
   for build in build build-sanitize; do
     echo "--- what failed in $build"
-    grep -E -A5 '(Failure|\*\*\*Failed|\*\*\*Timeout|ERROR: AddressSanitizer|runtime error)' \
+    grep -E -A8 '(Failure|\*\*\*Failed|\*\*\*Timeout|ERROR: AddressSanitizer|runtime error)' \
       "$root/$build/test-output.txt" | sed -E "s/ \.{8,}/ ../" | cut -c1-300 | head -n 120 || true
   done
   echo "tests failed: release $status, sanitized $sanitized" >&2
