@@ -167,8 +167,12 @@ struct HeadlessSway::Client {
 };
 #endif
 
-HeadlessSway::HeadlessSway(int scale, int outputs) : Desktop("sway"), Outputs(outputs) {
-  Problem = Begin(scale, outputs);
+HeadlessSway::HeadlessSway(int scale, int outputs)
+    : HeadlessSway(std::vector<int>(static_cast<std::size_t>(outputs), scale)) {}
+
+HeadlessSway::HeadlessSway(const std::vector<int>& scales)
+    : Desktop("sway"), Outputs(static_cast<int>(scales.size())) {
+  Problem = Begin(scales);
 }
 
 std::string HeadlessSway::TakeUser() {
@@ -210,16 +214,19 @@ std::unique_ptr<X11::Process> HeadlessSway::Run(
   return std::make_unique<X11::Process>("/usr/bin/setpriv", asUser, stderrFile, dropped);
 }
 
-std::string HeadlessSway::Begin(int scale, int outputs) {
+std::string HeadlessSway::Begin(const std::vector<int>& scales) {
+  const int outputs = static_cast<int>(scales.size());
   for (const std::string program :
        {"/usr/bin/sway", "/usr/bin/swaymsg", "/usr/bin/grim", "/usr/bin/setpriv", "/usr/bin/xhost"})
     if (!Installed(program)) return program + " is not installed (scripts/deps.sh installs it)";
   // sway starts its exec lines with its session's environment: they tell the sockets.
   const std::string config = Runtime + "/config";
   std::ofstream lines(config);
-  for (int n = 1; n <= outputs; ++n)
+  for (int n = 1; n <= outputs; ++n) {
+    const int scale = scales[static_cast<std::size_t>(n - 1)];
     lines << "output HEADLESS-" << n << " mode " << Width * scale << "x" << Height * scale
           << " position " << (n - 1) * Width << " 0 scale " << scale << "\n";
+  }
   lines << "xwayland force\n"
            "default_border none\n"
            "focus_follows_mouse no\n"
@@ -284,8 +291,13 @@ QImage HeadlessSway::ScreenshotOf(const std::string& output) {
 }
 
 bool HeadlessSway::Focus(const std::string& output) {
-  auto ask = Run("/usr/bin/swaymsg", Environment, Runtime + "/swaymsg.log",
-                 {"-s", Control, "focus", "output", output});
+  return Command({"focus", "output", output});
+}
+
+bool HeadlessSway::Command(const std::vector<std::string>& words) {
+  std::vector<std::string> arguments = {"-s", Control};
+  arguments.insert(arguments.end(), words.begin(), words.end());
+  auto ask = Run("/usr/bin/swaymsg", Environment, Runtime + "/swaymsg.log", arguments);
   return ask->Wait(30s) == 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 #include <memory>
+#include <vector>
 
 #include "WaylandDesktop.h"
 
@@ -20,6 +21,8 @@ class HeadlessSway : public Desktop {
 
   // scale: the outputs', each mode as many times the logical size.
   explicit HeadlessSway(int scale = 1, int outputs = 1);
+  // An output of each scale, HEADLESS-1 first.
+  explicit HeadlessSway(const std::vector<int>& scales);
   ~HeadlessSway() override;
 
   // All the outputs side by side.
@@ -29,6 +32,8 @@ class HeadlessSway : public Desktop {
   // Gives the output the focus, as a user's key binding does: sway puts there what names
   // no output of its own.
   bool Focus(const std::string& output);
+  // One of swaymsg's commands (output HEADLESS-2 scale 2); whether sway took it.
+  bool Command(const std::vector<std::string>& words);
   bool CanClick() const override;
   void MovePointer(int x, int y) override;
   void Click(int x, int y) override;
@@ -42,7 +47,7 @@ class HeadlessSway : public Desktop {
  private:
   struct Client;  // our Wayland connection: the virtual pointer and the toplevel list
   // Brings the compositor up; why it could not, else "".
-  std::string Begin(int scale, int outputs);
+  std::string Begin(const std::vector<int>& scales);
   // Where the test runs as root, the user the desktop runs as, made if missing; the
   // test's own user otherwise.
   std::string TakeUser();

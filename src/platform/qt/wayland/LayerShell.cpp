@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "LayerPointer.h"
+#include "LayerSurface.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
 namespace Pinorra {
@@ -66,17 +67,18 @@ void LayerShell::Announced(void* data, wl_registry* registry, uint32_t name, con
   } else if (is(wl_seat_interface) && !self->Seat) {
     self->Seat = static_cast<wl_seat*>(bind(wl_seat_interface, SeatVersion));
   } else if (is(wl_output_interface)) {
-    auto output = std::make_unique<Output>(
-        Output{name, static_cast<wl_output*>(bind(wl_output_interface, OutputVersion)), {}});
+    auto output = std::make_unique<Output>();
+    output->Global = name;
+    output->Handle = static_cast<wl_output*>(bind(wl_output_interface, OutputVersion));
     static constexpr wl_output_listener listener = {
         [](void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*,
            int32_t) {},
         [](void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {},
-        [](void*, wl_output*) {},
-        [](void*, wl_output*, int32_t) {},
+        OutputDone,
+        OutputScaled,
         OutputNamed,
         [](void*, wl_output*, const char*) {}};
-    wl_output_add_listener(output->Handle, &listener, output.get());
+    wl_output_add_listener(output->Handle, &listener, self);
     self->Outputs.push_back(std::move(output));
   }
 }
@@ -92,8 +94,27 @@ void LayerShell::Withdrawn(void* data, wl_registry*, uint32_t name) {
   outputs.erase(gone);
 }
 
-void LayerShell::OutputNamed(void* data, wl_output*, const char* name) {
-  static_cast<Output*>(data)->Name = QString::fromUtf8(name);
+void LayerShell::OutputNamed(void* data, wl_output* output, const char* name) {
+  for (const auto& known : static_cast<LayerShell*>(data)->Outputs)
+    if (known->Handle == output) known->Name = QString::fromUtf8(name);
+}
+
+void LayerShell::OutputScaled(void* data, wl_output* output, int32_t scale) {
+  auto* self = static_cast<LayerShell*>(data);
+  for (const auto& known : self->Outputs)
+    if (known->Handle == output) known->PendingScale = std::max(1, scale);
+  // An output older than the second version sends no done: its scale holds at once.
+  if (wl_output_get_version(output) < WL_OUTPUT_DONE_SINCE_VERSION) OutputDone(data, output);
+}
+
+void LayerShell::OutputDone(void* data, wl_output* output) {
+  auto* self = static_cast<LayerShell*>(data);
+  for (const auto& known : self->Outputs) {
+    if (known->Handle != output || known->Scale == known->PendingScale) continue;
+    known->Scale = known->PendingScale;
+    for (LayerSurface* surface : self->Shown)
+      surface->Rescaled(output);
+  }
 }
 
 LayerShell::LayerShell(wl_display* display) : Connection(display) {
@@ -143,6 +164,20 @@ void LayerShell::Entered(wl_output* output) {
   if (Home) return;
   for (const auto& known : Outputs)
     if (known->Handle == output) Home = output;
+}
+
+int LayerShell::ScaleOf(const wl_output* output) const {
+  for (const auto& known : Outputs)
+    if (output && known->Handle == output) return known->Scale;
+  return 0;
+}
+
+void LayerShell::Enlist(LayerSurface* surface) {
+  Shown.push_back(surface);
+}
+
+void LayerShell::Delist(LayerSurface* surface) {
+  Shown.erase(std::remove(Shown.begin(), Shown.end(), surface), Shown.end());
 }
 
 void LayerShell::Read() {

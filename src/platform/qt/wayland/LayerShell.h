@@ -22,6 +22,7 @@ struct zwlr_layer_shell_v1;
 namespace Pinorra {
 
 class LayerPointer;
+class LayerSurface;
 
 class LayerShell : public QObject {
  public:
@@ -43,12 +44,19 @@ class LayerShell : public QObject {
   wl_output* OutputFor() const;
   // One of the program's surfaces came onto the output: the first keeps the others with it.
   void Entered(wl_output* output);
+  // The output's scale, buffer pixels to each of its own; 0 for none the shell knows.
+  int ScaleOf(const wl_output* output) const;
+  // The surfaces shown, told when their output's scale changes.
+  void Enlist(LayerSurface* surface);
+  void Delist(LayerSurface* surface);
 
  private:
   struct Output {
     uint32_t Global;
     wl_output* Handle;
-    QString Name;  // as the compositor calls it (HEADLESS-1, DP-2): Qt's screens go by it too
+    QString Name;   // as the compositor calls it (HEADLESS-1, DP-2): Qt's screens go by it too
+    int Scale = 1;  // buffer pixels to each of its own, whole, as of its last done
+    int PendingScale = 1;  // as the compositor said since
   };
 
   explicit LayerShell(wl_display* display);
@@ -57,6 +65,8 @@ class LayerShell : public QObject {
                         uint32_t version);
   static void Withdrawn(void* data, wl_registry* registry, uint32_t name);
   static void OutputNamed(void* data, wl_output* output, const char* name);
+  static void OutputScaled(void* data, wl_output* output, int32_t scale);
+  static void OutputDone(void* data, wl_output* output);
 
   wl_display* Connection;
   wl_registry* Registry = nullptr;  // kept: outputs come and go
@@ -65,7 +75,8 @@ class LayerShell : public QObject {
   zwlr_layer_shell_v1* Layers = nullptr;
   wl_seat* Seat = nullptr;
   std::vector<std::unique_ptr<Output>> Outputs;
-  wl_output* Home = nullptr;  // the output the program's surfaces stand on
+  wl_output* Home = nullptr;         // the output the program's surfaces stand on
+  std::vector<LayerSurface*> Shown;  // the program's surfaces, owned by their windows
   std::unique_ptr<LayerPointer> Pointer;
   std::unique_ptr<QSocketNotifier> Readable;
 };

@@ -20,6 +20,10 @@ LayerWindow::LayerWindow(QWidget& widget, LayerShell& shell, LayerSurface::Layer
 LayerWindow::~LayerWindow() = default;
 
 int LayerWindow::Scale() const {
+  // The output's own, which Qt's primary screen need not share: the one the surface
+  // stands on, or else the one it goes to.
+  if (const int scale = Surface ? Surface->OutputScale() : 0) return scale;
+  if (const int scale = Shell.ScaleOf(Shell.OutputFor())) return scale;
   // A surface's buffer scale is whole: a fractional ratio of Qt's own is drawn at the next
   // whole one down.
   return std::max(1, static_cast<int>(std::floor(Widget.devicePixelRatioF())));
@@ -65,10 +69,14 @@ void LayerWindow::Resized() {
   ResizeQueued = false;
   // A hidden window takes its size at its next show.
   if (!Surface || Widget.size().isEmpty()) return;
-  if (Content.size() == Widget.size() * Scale()) return;
-  FreshContent();
-  Surface->Resize(Widget.size(), Scale());
   Draw();
+}
+
+void LayerWindow::Refit() {
+  const int scale = Scale();
+  if (Content.size() == Widget.size() * scale || Widget.size().isEmpty()) return;
+  FreshContent();
+  Surface->Resize(Widget.size(), scale);
 }
 
 void LayerWindow::SetShape(const QRegion& shape) {
@@ -88,7 +96,9 @@ void LayerWindow::Damage(const QRegion& area) {
 }
 
 void LayerWindow::Draw() {
-  if (!Surface || !Surface->Ready() || Pending.isEmpty() || Content.isNull()) return;
+  if (!Surface || !Surface->Ready() || Content.isNull()) return;
+  Refit();
+  if (Pending.isEmpty()) return;
   ShmBuffer* buffer = Surface->FreeBuffer();
   if (!buffer) return;
   const QRegion area = Pending & Widget.rect();

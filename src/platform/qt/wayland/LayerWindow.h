@@ -41,8 +41,13 @@ class LayerWindow : public QObject, public WindowSide, public PointerTarget {
   void FreshContent();
   // The widget's size changed while shown: the surface takes it, with a whole new picture.
   void Resized();
-  // Puts what changed on the surface, if the compositor awaits a picture.
+  // A picture of the widget's size at its output's scale, all of it to draw, where the
+  // picture has another; the surface takes them with it.
+  void Refit();
+  // Puts what changed on the surface, if the compositor awaits a picture, at the size and
+  // scale the window has now.
   void Draw();
+  // Buffer pixels to each of the surface's.
   int Scale() const;
   void Send(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons);
 
