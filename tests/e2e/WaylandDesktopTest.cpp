@@ -774,6 +774,75 @@ TEST(OnALayerShellWithMixedScales, TheWindowsFollowTheirOutputsScale) {
   EXPECT_TRUE(running->Running()) << said();
 }
 
+// When the output the program's windows stand on goes, they come back on the one that
+// remains, centred there at its scale, and the program goes on as it was: the tree
+// animates still, and the About window that was open is open there and takes its clicks.
+TEST(OnALayerShellWithAnOutputUnplugged, TheWindowsComeBackOnTheOutputThatRemains) {
+  Wayland::HeadlessSway sway(std::vector<int>{1, 2}, true);
+  if (!sway.Problem.empty()) GTEST_SKIP() << "sway cannot run here: " << sway.Problem;
+  const LogsOnFailure logs{sway};
+  const int width = Wayland::HeadlessSway::Width, height = Wayland::HeadlessSway::Height;
+  const auto running = sway.Run(X11::Scenario::BinDir() + "/Pinorra", sway.Environment,
+                                sway.Runtime + "/pinorra.log");
+  const auto said = [&] { return "the program said:\n" + running->Said(); };
+  const auto shape = Testing::PaintedShape(15, WindowWidth, WindowHeight);
+  const long treePixels = long(shape.size());
+  Box painted;
+  for (const auto& [x, y] : shape)
+    painted.Add(x, y);
+  const std::string first = sway.OutputName(1), second = sway.OutputName(2);
+  QImage shot;
+  X11::Scenario::WaitFor(
+      [&] {
+        shot = sway.ScreenshotOf(first);
+        return LookAt(shot, shape).TreeShown >= treePixels * 99 / 100;
+      },
+      60s);
+  ASSERT_GE(LookAt(shot, shape).TreeShown, treePixels * 99 / 100)
+      << "the tree did not come up on the first output; " << said();
+  const QPoint origin((width - WindowWidth) / 2, (height - WindowHeight) / 2);
+  ASSERT_LE((LookAt(shot, shape).Origin - origin).manhattanLength(), 2) << "not centred";
+  sway.Click(origin.x() + X11::Scenario::BaubleX, origin.y() + X11::Scenario::BaubleY);
+  ASSERT_TRUE(X11::Scenario::WaitFor([&] {
+    return Count(sway.ScreenshotOf(first), IsEndButtonRed) > 50;
+  })) << "no About window; "
+      << said();
+
+  ASSERT_TRUE(sway.Unplug(first)) << sway.Said();
+  // On the output scaled by two: at twice their size, the tree's canvas pixels whole
+  // blocks, the About window's text at the output's pixels.
+  const QRect aboutBox(width - AboutWidth, height - AboutHeight, 2 * AboutWidth, 2 * AboutHeight);
+  const QRect treeAboveAbout(2 * origin.x(), 2 * origin.y(), 2 * WindowWidth,
+                             aboutBox.top() - 2 * origin.y());
+  const auto back = [&](const QImage& s) {
+    return s.size() == QSize(2 * width, 2 * height) &&
+           Count(s, IsTreeColour) >= 4 * treePixels * 99 / 100 &&
+           FineBlocks(s, treeAboveAbout) == 0 && FineBlocks(s, aboutBox) > 400;
+  };
+  X11::Scenario::WaitFor([&] { return back(shot = sway.ScreenshotOf(second)); }, 20s);
+  ASSERT_EQ(shot.size(), QSize(2 * width, 2 * height)) << "no second output";
+  ASSERT_GE(Count(shot, IsTreeColour), 4 * treePixels * 99 / 100)
+      << "the tree did not come back; " << said();
+  const Box tree = TreeColoured(shot);
+  EXPECT_LE(std::abs(tree.Top - 2 * (origin.y() + painted.Top)), 2) << "not centred";
+  EXPECT_LE(std::abs(tree.Left - 2 * (origin.x() + painted.Left)), 2) << "not centred";
+  EXPECT_EQ(FineBlocks(shot, treeAboveAbout), 0) << "the tree is not at the output's scale";
+  EXPECT_GT(FineBlocks(shot, aboutBox), 400)
+      << "the About window did not come back at the output's scale; " << said();
+  // The animation goes on: the tree's pixels change.
+  const QImage still = shot.copy(treeAboveAbout);
+  EXPECT_TRUE(X11::Scenario::WaitFor(
+      [&] { return sway.ScreenshotOf(second).copy(treeAboveAbout) != still; }, 20s))
+      << "the tree stands still";
+  // The About window's Close button closes it.
+  const QPoint aboutAt((width - AboutWidth) / 2, (height - AboutHeight) / 2);
+  sway.Click(aboutAt.x() + X11::Scenario::CloseX, aboutAt.y() + X11::Scenario::CloseY);
+  EXPECT_TRUE(X11::Scenario::WaitFor(
+      [&] { return Count(sway.ScreenshotOf(second), IsEndButtonRed) == 0; }, 20s))
+      << "the About window did not close; " << said();
+  EXPECT_TRUE(running->Running()) << said();
+}
+
 // A layer window whose size changes while it is shown: the surface takes the new size,
 // centred afresh, its picture drawn whole at that size, and clicks over the part it grew by
 // reach it, not what lies behind. The program sizes its own windows before they show: a

@@ -89,9 +89,12 @@ void LayerShell::Withdrawn(void* data, wl_registry*, uint32_t name) {
   const auto gone = std::find_if(outputs.begin(), outputs.end(),
                                  [&](const auto& output) { return output->Global == name; });
   if (gone == outputs.end()) return;
-  if (self->Home == (*gone)->Handle) self->Home = nullptr;
-  Release((*gone)->Handle);
+  wl_output* handle = (*gone)->Handle;
+  if (self->Home == handle) self->Home = nullptr;
   outputs.erase(gone);
+  for (LayerSurface* surface : self->Shown)
+    surface->OutputGone(handle);
+  Release(handle);
 }
 
 void LayerShell::OutputNamed(void* data, wl_output* output, const char* name) {

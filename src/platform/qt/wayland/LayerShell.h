@@ -46,7 +46,9 @@ class LayerShell : public QObject {
   void Entered(wl_output* output);
   // The output's scale, buffer pixels to each of its own; 0 for none the shell knows.
   int ScaleOf(const wl_output* output) const;
-  // The surfaces shown, told when their output's scale changes.
+  // Whether any output remains to stand on.
+  bool HasOutputs() const { return !Outputs.empty(); }
+  // The surfaces shown, told when their output's scale changes or it goes.
   void Enlist(LayerSurface* surface);
   void Delist(LayerSurface* surface);
 

@@ -139,6 +139,12 @@ void LayerSurface::Rescaled(const wl_output* output) {
   if (output == On && OnReady) OnReady();
 }
 
+void LayerSurface::OutputGone(const wl_output* output) {
+  if (output != On) return;
+  On = nullptr;
+  if (OnClosed) OnClosed();
+}
+
 void LayerSurface::Entered(void* data, wl_surface*, wl_output* output) {
   auto* self = static_cast<LayerSurface*>(data);
   self->On = output;

@@ -36,6 +36,8 @@ class LayerSurface {
 
   // Configured, and the last picture's frame has come.
   bool Ready() const { return Configured && !Frame; }
+  // The compositor took it: it configured it once.
+  bool Taken() const { return Configured; }
   // A buffer the compositor holds none of; null where memory ran out.
   ShmBuffer* FreeBuffer();
   // Clicks go to the region only, in logical pixels; an empty one gives them the whole
@@ -50,6 +52,9 @@ class LayerSurface {
   int OutputScale() const;
   // The output's scale changed: a surface on it asks for a picture at the new one.
   void Rescaled(const wl_output* output);
+  // The output went: a surface on it counts as closed, whether or not the compositor says
+  // so.
+  void OutputGone(const wl_output* output);
 
  private:
   static void Configure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t, uint32_t);

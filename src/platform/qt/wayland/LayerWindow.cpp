@@ -40,11 +40,24 @@ void LayerWindow::SetVisible(bool visible) {
   Surface = std::make_unique<LayerSurface>(
       Shell, On, Widget.size(), Scale(), this, [this] { Draw(); },
       [this] {
-        // The compositor took it away (its output went): it comes back with the next show.
+        // Out of the compositor's events first: the surface goes with them.
+        if (ReopenQueued) return;
+        ReopenQueued = true;
         QMetaObject::invokeMethod(
-            this, [this] { Surface.reset(); }, Qt::QueuedConnection);
+            this, [this] { Reopen(); }, Qt::QueuedConnection);
       });
   Surface->SetInputRegion(Shape);
+}
+
+void LayerWindow::Reopen() {
+  ReopenQueued = false;
+  if (!Surface) return;
+  // One the compositor closed before it took it was refused, and would be again; with no
+  // output left, none has a place. Either comes back with its next show.
+  const bool again = Surface->Taken() && Shell.HasOutputs();
+  Surface.reset();
+  Pressed = nullptr;
+  if (again) SetVisible(true);
 }
 
 void LayerWindow::FreshContent() {

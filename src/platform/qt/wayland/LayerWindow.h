@@ -37,6 +37,9 @@ class LayerWindow : public QObject, public WindowSide, public PointerTarget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The compositor took the surface away, as its output went: a new one stands on an
+  // output that remains, centred there, the widget and its state as they were.
+  void Reopen();
   // A picture of the widget's size and scale, all of it to draw.
   void FreshContent();
   // The widget's size changed while shown: the surface takes it, with a whole new picture.
@@ -62,6 +65,7 @@ class LayerWindow : public QObject, public WindowSide, public PointerTarget {
   QElapsedTimer SincePress;
   QPointer<QWidget> LastPressed;
   bool ResizeQueued = false;
+  bool ReopenQueued = false;
 };
 
 }  // namespace Pinorra
