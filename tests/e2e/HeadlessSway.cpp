@@ -326,6 +326,12 @@ bool HeadlessSway::Unplug(const std::string& output) {
   return true;
 }
 
+bool HeadlessSway::PlugIn() {
+  if (!Host || !Command({"create_output"})) return false;
+  ++Outputs;
+  return true;
+}
+
 QImage HeadlessSway::Screenshot() {
   return ScreenshotOf("");
 }

@@ -36,6 +36,9 @@ class HeadlessSway : public Desktop {
   // Takes an unpluggable output away, as a screen unplugged; whether it went. The pointer
   // then moves over the outputs that remain.
   bool Unplug(const std::string& output);
+  // Plugs a new output in, named as sway names it (WL-3), where outputs can be unplugged;
+  // whether it came.
+  bool PlugIn();
   // Gives the output the focus, as a user's key binding does: sway puts there what names
   // no output of its own.
   bool Focus(const std::string& output);

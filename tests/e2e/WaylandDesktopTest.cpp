@@ -843,6 +843,36 @@ TEST(OnALayerShellWithAnOutputUnplugged, TheWindowsComeBackOnTheOutputThatRemain
   EXPECT_TRUE(running->Running()) << said();
 }
 
+// When every output goes, the program waits without one, and its windows come back on
+// the next output plugged in.
+TEST(OnALayerShellWithAnOutputUnplugged, WithNoneLeftTheTreeComesBackOnTheNextOne) {
+  Wayland::HeadlessSway sway(std::vector<int>{1}, true);
+  if (!sway.Problem.empty()) GTEST_SKIP() << "sway cannot run here: " << sway.Problem;
+  const LogsOnFailure logs{sway};
+  const auto running = sway.Run(X11::Scenario::BinDir() + "/Pinorra", sway.Environment,
+                                sway.Runtime + "/pinorra.log");
+  const auto said = [&] { return "the program said:\n" + running->Said(); };
+  const auto shape = Testing::PaintedShape(15, WindowWidth, WindowHeight);
+  const long treePixels = long(shape.size());
+  QImage shot;
+  const auto up = [&](const std::string& output) {
+    return X11::Scenario::WaitFor(
+        [&] {
+          shot = sway.ScreenshotOf(output);
+          return LookAt(shot, shape).TreeShown >= treePixels * 99 / 100;
+        },
+        30s);
+  };
+  ASSERT_TRUE(up(sway.OutputName(1))) << "the tree did not come up; " << said();
+  ASSERT_TRUE(sway.Unplug(sway.OutputName(1))) << sway.Said();
+  ASSERT_TRUE(sway.PlugIn()) << sway.Said();
+  // sway numbers the new output on from the last.
+  ASSERT_TRUE(up(sway.OutputName(2))) << "the tree did not come back; " << said();
+  const QPoint centred((shot.width() - WindowWidth) / 2, (shot.height() - WindowHeight) / 2);
+  EXPECT_LE((LookAt(shot, shape).Origin - centred).manhattanLength(), 2) << "not centred";
+  EXPECT_TRUE(running->Running()) << said();
+}
+
 // A layer window whose size changes while it is shown: the surface takes the new size,
 // centred afresh, its picture drawn whole at that size, and clicks over the part it grew by
 // reach it, not what lies behind. The program sizes its own windows before they show: a

@@ -79,7 +79,10 @@ void LayerShell::Announced(void* data, wl_registry* registry, uint32_t name, con
         OutputNamed,
         [](void*, wl_output*, const char*) {}};
     wl_output_add_listener(output->Handle, &listener, self);
+    wl_output* handle = output->Handle;
     self->Outputs.push_back(std::move(output));
+    // One older than the second version says nothing more of itself.
+    if (wl_output_get_version(handle) < WL_OUTPUT_DONE_SINCE_VERSION) OutputDone(self, handle);
   }
 }
 
@@ -113,11 +116,22 @@ void LayerShell::OutputScaled(void* data, wl_output* output, int32_t scale) {
 void LayerShell::OutputDone(void* data, wl_output* output) {
   auto* self = static_cast<LayerShell*>(data);
   for (const auto& known : self->Outputs) {
-    if (known->Handle != output || known->Scale == known->PendingScale) continue;
+    if (known->Handle != output) continue;
+    if (!known->Described) {
+      // Named and scaled: a window waiting for an output can stand on it.
+      known->Described = true;
+      for (auto& [owner, then] : std::exchange(self->Awaiting, {}))
+        if (owner) QMetaObject::invokeMethod(owner, std::move(then), Qt::QueuedConnection);
+    }
+    if (known->Scale == known->PendingScale) continue;
     known->Scale = known->PendingScale;
     for (LayerSurface* surface : self->Shown)
       surface->Rescaled(output);
   }
+}
+
+void LayerShell::AwaitOutput(QObject* owner, std::function<void()> then) {
+  Awaiting.emplace_back(owner, std::move(then));
 }
 
 LayerShell::LayerShell(wl_display* display) : Connection(display) {

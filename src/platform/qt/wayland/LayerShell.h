@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct wl_display;
@@ -48,6 +51,9 @@ class LayerShell : public QObject {
   int ScaleOf(const wl_output* output) const;
   // Whether any output remains to stand on.
   bool HasOutputs() const { return !Outputs.empty(); }
+  // Runs then from Qt's event loop once an output comes, while the owner lives: for a
+  // window that had none to stand on.
+  void AwaitOutput(QObject* owner, std::function<void()> then);
   // The surfaces shown, told when their output's scale changes or it goes.
   void Enlist(LayerSurface* surface);
   void Delist(LayerSurface* surface);
@@ -58,7 +64,8 @@ class LayerShell : public QObject {
     wl_output* Handle;
     QString Name;   // as the compositor calls it (HEADLESS-1, DP-2): Qt's screens go by it too
     int Scale = 1;  // buffer pixels to each of its own, whole, as of its last done
-    int PendingScale = 1;  // as the compositor said since
+    int PendingScale = 1;    // as the compositor said since
+    bool Described = false;  // the compositor said all it has to say of it once
   };
 
   explicit LayerShell(wl_display* display);
@@ -79,6 +86,7 @@ class LayerShell : public QObject {
   std::vector<std::unique_ptr<Output>> Outputs;
   wl_output* Home = nullptr;         // the output the program's surfaces stand on
   std::vector<LayerSurface*> Shown;  // the program's surfaces, owned by their windows
+  std::vector<std::pair<QPointer<QObject>, std::function<void()>>> Awaiting;
   std::unique_ptr<LayerPointer> Pointer;
   std::unique_ptr<QSocketNotifier> Readable;
 };

@@ -30,6 +30,7 @@ int LayerWindow::Scale() const {
 }
 
 void LayerWindow::SetVisible(bool visible) {
+  Wanted = visible;
   if (visible == bool(Surface)) return;
   if (!visible) {
     Surface.reset();
@@ -52,12 +53,20 @@ void LayerWindow::SetVisible(bool visible) {
 void LayerWindow::Reopen() {
   ReopenQueued = false;
   if (!Surface) return;
-  // One the compositor closed before it took it was refused, and would be again; with no
-  // output left, none has a place. Either comes back with its next show.
-  const bool again = Surface->Taken() && Shell.HasOutputs();
+  // One the compositor closed before it took it was refused, and would be again: it comes
+  // back with its next show.
+  const bool taken = Surface->Taken();
   Surface.reset();
   Pressed = nullptr;
-  if (again) SetVisible(true);
+  if (!taken) return;
+  if (Shell.HasOutputs()) {
+    SetVisible(true);
+    return;
+  }
+  // With no output left, it stands on the next to come, if it is still to be shown then.
+  Shell.AwaitOutput(this, [this] {
+    if (Wanted && !Surface) SetVisible(true);
+  });
 }
 
 void LayerWindow::FreshContent() {

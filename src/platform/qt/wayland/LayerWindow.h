@@ -66,6 +66,7 @@ class LayerWindow : public QObject, public WindowSide, public PointerTarget {
   QPointer<QWidget> LastPressed;
   bool ResizeQueued = false;
   bool ReopenQueued = false;
+  bool Wanted = false;  // shown by the program, with a surface or waiting for an output
 };
 
 }  // namespace Pinorra
