@@ -1,11 +1,12 @@
 #pragma once
 
 // sway headless (wlroots' headless backend, its pixman renderer) on outputs of 1920 × 1080
-// logical pixels side by side (HEADLESS-1 on the left), scaled as asked, with XWayland. sway
-// refuses to run as root: where the test is root, the compositor and the programs started on it run
-// as an unprivileged user of the tests' own. The screen is read with grim, clicks go through the
-// virtual-pointer protocol, and the windows a task bar would list come from the foreign-toplevel
-// protocol.
+// logical pixels side by side (HEADLESS-1 on the left), scaled as asked, with XWayland; or,
+// for outputs that come and go, sway on its Wayland backend, its outputs windows on a
+// headless sway of the test's own. sway refuses to run as root: where the test is root, the
+// compositors and the programs started on them run as an unprivileged user of the tests'
+// own. The screen is read with grim, clicks go through the virtual-pointer protocol, and the
+// windows a task bar would list come from the foreign-toplevel protocol.
 
 #include <sys/types.h>
 #include <memory>
