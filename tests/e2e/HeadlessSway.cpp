@@ -167,8 +167,12 @@ struct HeadlessSway::Client {
 };
 #endif
 
-HeadlessSway::HeadlessSway(int scale, int outputs) : Desktop("sway"), Outputs(outputs) {
-  Problem = Begin(scale, outputs);
+HeadlessSway::HeadlessSway(int scale, int outputs)
+    : HeadlessSway(std::vector<int>(static_cast<std::size_t>(outputs), scale)) {}
+
+HeadlessSway::HeadlessSway(const std::vector<int>& scales, bool unpluggable)
+    : Desktop("sway"), Outputs(static_cast<int>(scales.size())) {
+  Problem = Begin(scales, unpluggable);
 }
 
 std::string HeadlessSway::TakeUser() {
@@ -210,16 +214,51 @@ std::unique_ptr<X11::Process> HeadlessSway::Run(
   return std::make_unique<X11::Process>("/usr/bin/setpriv", asUser, stderrFile, dropped);
 }
 
-std::string HeadlessSway::Begin(int scale, int outputs) {
+std::string HeadlessSway::BeginHost() {
+  // Room for every output's window, each floating at the size its output asks.
+  const std::string config = Runtime + "/host-config";
+  std::ofstream(config) << "output HEADLESS-1 mode " << 4 * Width << "x" << 2 * Height << "\n"
+                        << "for_window [app_id=\"wlroots\"] floating enable\n"
+                           "default_border none\n"
+                           "exec sh -c 'echo \"$WAYLAND_DISPLAY $SWAYSOCK\" > "
+                        << Runtime << "/host.part && mv " << Runtime << "/host.part " << Runtime
+                        << "/host'\n";
+  Host = Run("/usr/bin/sway",
+             {{"XDG_RUNTIME_DIR", Runtime},
+              {"XDG_CONFIG_HOME", Runtime + "/home/config"},
+              {"WLR_BACKENDS", "headless"},
+              {"WLR_RENDERER", "pixman"},
+              {"WLR_LIBINPUT_NO_DEVICES", "1"},
+              {"WLR_HEADLESS_OUTPUTS", "1"},
+              {"DISPLAY", ""},
+              {"WAYLAND_DISPLAY", ""},
+              {"QT_QPA_PLATFORM", ""}},
+             Runtime + "/host.log", {"--config", config});
+  if (!WaitForFile(Runtime + "/host", 30s))
+    return "the host sway did not come up:\n" + ReadText(Runtime + "/host.log");
+  std::istringstream sockets(Line(ReadText(Runtime + "/host")));
+  sockets >> HostDisplay >> HostControl;
+  if (HostDisplay.empty() || HostControl.empty()) return "the host sway named no sockets";
+  OutputPrefix = "WL-";
+  return "";
+}
+
+std::string HeadlessSway::Begin(const std::vector<int>& scales, bool unpluggable) {
+  const int outputs = static_cast<int>(scales.size());
   for (const std::string program :
        {"/usr/bin/sway", "/usr/bin/swaymsg", "/usr/bin/grim", "/usr/bin/setpriv", "/usr/bin/xhost"})
     if (!Installed(program)) return program + " is not installed (scripts/deps.sh installs it)";
+  if (std::string why = TakeUser(); !why.empty()) return why;
+  if (unpluggable)
+    if (std::string why = BeginHost(); !why.empty()) return why;
   // sway starts its exec lines with its session's environment: they tell the sockets.
   const std::string config = Runtime + "/config";
   std::ofstream lines(config);
-  for (int n = 1; n <= outputs; ++n)
-    lines << "output HEADLESS-" << n << " mode " << Width * scale << "x" << Height * scale
+  for (int n = 1; n <= outputs; ++n) {
+    const int scale = scales[static_cast<std::size_t>(n - 1)];
+    lines << "output " << OutputName(n) << " mode " << Width * scale << "x" << Height * scale
           << " position " << (n - 1) * Width << " 0 scale " << scale << "\n";
+  }
   lines << "xwayland force\n"
            "default_border none\n"
            "focus_follows_mouse no\n"
@@ -231,17 +270,21 @@ std::string HeadlessSway::Begin(int scale, int outputs) {
         << Runtime << "/sockets.part && mv " << Runtime << "/sockets.part " << Runtime
         << "/sockets'\n";
   lines.close();
-  if (std::string why = TakeUser(); !why.empty()) return why;
+  // The files made so far become the user's as well.
+  if (Drop)
+    for (const auto& entry : fs::recursive_directory_iterator(Runtime))
+      if (chown(entry.path().c_str(), User, Group) != 0) return "cannot hand the runtime over";
   LogFile = Runtime + "/sway.log";
   Compositor = Run("/usr/bin/sway",
                    {{"XDG_RUNTIME_DIR", Runtime},
                     {"XDG_CONFIG_HOME", Runtime + "/home/config"},
-                    {"WLR_BACKENDS", "headless"},
+                    {"WLR_BACKENDS", unpluggable ? "wayland" : "headless"},
                     {"WLR_RENDERER", "pixman"},
                     {"WLR_LIBINPUT_NO_DEVICES", "1"},
                     {"WLR_HEADLESS_OUTPUTS", std::to_string(outputs)},
+                    {"WLR_WL_OUTPUTS", std::to_string(outputs)},
                     {"DISPLAY", ""},
-                    {"WAYLAND_DISPLAY", ""},
+                    {"WAYLAND_DISPLAY", HostDisplay},
                     {"QT_QPA_PLATFORM", ""}},
                    LogFile, {"--config", config});
   if (!WaitForFile(Runtime + "/sockets", 30s)) return "sway did not come up:\n" + Said();
@@ -266,6 +309,27 @@ std::string HeadlessSway::Begin(int scale, int outputs) {
 HeadlessSway::~HeadlessSway() {
   Wayland.reset();
   Compositor.reset();
+  Host.reset();
+}
+
+std::string HeadlessSway::OutputName(int n) const {
+  return OutputPrefix + std::to_string(n);
+}
+
+bool HeadlessSway::Unplug(const std::string& output) {
+  if (!Host) return false;
+  // The host closes the output's window: sway takes the output away as a screen unplugged.
+  auto ask = Run("/usr/bin/swaymsg", Environment, Runtime + "/swaymsg.log",
+                 {"-s", HostControl, "[title=\"wlroots - " + output + "\"]", "kill"});
+  if (ask->Wait(30s) != 0) return false;
+  --Outputs;
+  return true;
+}
+
+bool HeadlessSway::PlugIn() {
+  if (!Host || !Command({"create_output"})) return false;
+  ++Outputs;
+  return true;
 }
 
 QImage HeadlessSway::Screenshot() {
@@ -284,8 +348,13 @@ QImage HeadlessSway::ScreenshotOf(const std::string& output) {
 }
 
 bool HeadlessSway::Focus(const std::string& output) {
-  auto ask = Run("/usr/bin/swaymsg", Environment, Runtime + "/swaymsg.log",
-                 {"-s", Control, "focus", "output", output});
+  return Command({"focus", "output", output});
+}
+
+bool HeadlessSway::Command(const std::vector<std::string>& words) {
+  std::vector<std::string> arguments = {"-s", Control};
+  arguments.insert(arguments.end(), words.begin(), words.end());
+  auto ask = Run("/usr/bin/swaymsg", Environment, Runtime + "/swaymsg.log", arguments);
   return ask->Wait(30s) == 0;
 }
 

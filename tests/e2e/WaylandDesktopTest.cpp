@@ -556,8 +556,9 @@ TEST_P(OnALayerShell, TheTreeIsADecorationOfItsOwnOnTheDesktop) {
   EXPECT_EQ(program.Wait(20s), 0) << "End did not end the program";
 }
 
-// 2 × 2 blocks of the box whose four pixels are not all alike: none where the compositor
-// scaled a picture of single pixels up.
+// 2 × 2 blocks of the box whose four pixels are not all alike: few where the compositor
+// scaled a picture of single pixels up (sway smooths it, and blocks differ only along its
+// edges), many where text was drawn at the output's own pixels.
 long FineBlocks(const QImage& shot, const QRect& box) {
   long fine = 0;
   for (int y = box.top() & ~1; y + 1 <= box.bottom(); y += 2)
@@ -603,7 +604,8 @@ TEST(OnALayerShellScaledByTwo, TheWindowsHaveTheOutputsPixels) {
       sway.ShotWhen([](const QImage& s) { return Count(s, IsEndButtonRed) > 4 * 50; }, 20s);
   ASSERT_GT(Count(about, IsEndButtonRed), 4 * 50) << "no About window";
   const QRect aboutBox(width - AboutWidth, height - AboutHeight, 2 * AboutWidth, 2 * AboutHeight);
-  EXPECT_GT(FineBlocks(about, aboutBox), 50) << "the About window was scaled up from single pixels";
+  EXPECT_GT(FineBlocks(about, aboutBox), 400)
+      << "the About window was scaled up from single pixels";
   EXPECT_TRUE(running->Running());
 }
 
@@ -704,6 +706,172 @@ INSTANTIATE_TEST_SUITE_P(
                          return true;
                        }}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// On outputs of two scales the program's windows take the scale of the output they stand
+// on, not that of Qt's primary screen, and follow it when it changes while they are shown:
+// once the tree's output scales by two, the tree stands at twice its size and the About
+// window's text is drawn at that output's own pixels, finer than single pixels scaled up.
+TEST(OnALayerShellWithMixedScales, TheWindowsFollowTheirOutputsScale) {
+  Wayland::HeadlessSway sway(std::vector<int>{1, 2});
+  if (!sway.Problem.empty()) GTEST_SKIP() << "sway cannot run here: " << sway.Problem;
+  const LogsOnFailure logs{sway};
+  const int width = Wayland::HeadlessSway::Width, height = Wayland::HeadlessSway::Height;
+  const auto running = sway.Run(X11::Scenario::BinDir() + "/Pinorra", sway.Environment,
+                                sway.Runtime + "/pinorra.log");
+  const auto said = [&] { return "the program said:\n" + running->Said(); };
+  const auto shape = Testing::PaintedShape(15, WindowWidth, WindowHeight);
+  const long treePixels = long(shape.size());
+  Box painted;
+  for (const auto& [x, y] : shape)
+    painted.Add(x, y);
+  // Each output's own picture: grim draws the whole layout at the largest scale.
+  const auto shotOfFirst = [&] { return sway.ScreenshotOf("HEADLESS-1"); };
+  QImage up;
+  X11::Scenario::WaitFor(
+      [&] { return LookAt(up = shotOfFirst(), shape).TreeShown >= treePixels * 99 / 100; }, 60s);
+  ASSERT_GE(LookAt(up, shape).TreeShown, treePixels * 99 / 100)
+      << "the tree did not come up on the first output; " << said();
+  const QPoint origin((width - WindowWidth) / 2, (height - WindowHeight) / 2);
+  EXPECT_LE((LookAt(up, shape).Origin - origin).manhattanLength(), 2) << "not centred";
+  sway.Click(origin.x() + X11::Scenario::BaubleX, origin.y() + X11::Scenario::BaubleY);
+  ASSERT_TRUE(X11::Scenario::WaitFor([&] { return Count(shotOfFirst(), IsEndButtonRed) > 50; }))
+      << "no About window; " << said();
+  sway.MovePointer(2 * width - 5, height - 5);
+
+  // The scales swap: the windows' output now has twice the pixels, the other one each.
+  ASSERT_TRUE(
+      sway.Command({"output", "HEADLESS-1", "mode",
+                    std::to_string(2 * width) + "x" + std::to_string(2 * height), "scale", "2"}))
+      << sway.Said();
+  ASSERT_TRUE(sway.Command({"output", "HEADLESS-2", "mode",
+                            std::to_string(width) + "x" + std::to_string(height), "scale", "1"}))
+      << sway.Said();
+  // A picture of single pixels that sway scales up comes out smoothed: its 2 × 2 blocks
+  // differ where the picture's pixels do (some 70 of the About window's, 500 of the tree's
+  // above it), while one drawn at the output's pixels shows the tree's canvas pixels as
+  // whole blocks and the About window's text at its own pixels (some 870 blocks).
+  const QRect aboutBox(width - AboutWidth, height - AboutHeight, 2 * AboutWidth, 2 * AboutHeight);
+  const QRect treeAboveAbout(2 * origin.x(), 2 * origin.y(), 2 * WindowWidth,
+                             aboutBox.top() - 2 * origin.y());
+  const auto followed = [&](const QImage& s) {
+    return s.size() == QSize(2 * width, 2 * height) &&
+           Count(s, IsTreeColour) >= 4 * treePixels * 99 / 100 &&
+           FineBlocks(s, treeAboveAbout) == 0 && FineBlocks(s, aboutBox) > 400;
+  };
+  QImage shot;
+  X11::Scenario::WaitFor([&] { return followed(shot = shotOfFirst()); }, 20s);
+  ASSERT_EQ(shot.size(), QSize(2 * width, 2 * height)) << "sway did not scale the output";
+  EXPECT_GE(Count(shot, IsTreeColour), 4 * treePixels * 99 / 100)
+      << "the tree is not at twice its size";
+  const Box tree = TreeColoured(shot);
+  EXPECT_GE(tree.Bottom - tree.Top + 2, 2 * (painted.Bottom - painted.Top + 1))
+      << "the tree is not twice its size";
+  EXPECT_LE(std::abs(tree.Top - 2 * (origin.y() + painted.Top)), 2) << "the tree is not centred";
+  EXPECT_EQ(FineBlocks(shot, treeAboveAbout), 0)
+      << "the tree was scaled up from a picture of single pixels; " << said();
+  EXPECT_GT(FineBlocks(shot, aboutBox), 400)
+      << "the About window was scaled up from a picture of single pixels; " << said();
+  EXPECT_TRUE(running->Running()) << said();
+}
+
+// When the output the program's windows stand on goes, they come back on the one that
+// remains, centred there at its scale, and the program goes on as it was: the tree
+// animates still, and the About window that was open is open there and takes its clicks.
+TEST(OnALayerShellWithAnOutputUnplugged, TheWindowsComeBackOnTheOutputThatRemains) {
+  Wayland::HeadlessSway sway(std::vector<int>{1, 2}, true);
+  if (!sway.Problem.empty()) GTEST_SKIP() << "sway cannot run here: " << sway.Problem;
+  const LogsOnFailure logs{sway};
+  const int width = Wayland::HeadlessSway::Width, height = Wayland::HeadlessSway::Height;
+  const auto running = sway.Run(X11::Scenario::BinDir() + "/Pinorra", sway.Environment,
+                                sway.Runtime + "/pinorra.log");
+  const auto said = [&] { return "the program said:\n" + running->Said(); };
+  const auto shape = Testing::PaintedShape(15, WindowWidth, WindowHeight);
+  const long treePixels = long(shape.size());
+  Box painted;
+  for (const auto& [x, y] : shape)
+    painted.Add(x, y);
+  const std::string first = sway.OutputName(1), second = sway.OutputName(2);
+  QImage shot;
+  X11::Scenario::WaitFor(
+      [&] {
+        shot = sway.ScreenshotOf(first);
+        return LookAt(shot, shape).TreeShown >= treePixels * 99 / 100;
+      },
+      60s);
+  ASSERT_GE(LookAt(shot, shape).TreeShown, treePixels * 99 / 100)
+      << "the tree did not come up on the first output; " << said();
+  const QPoint origin((width - WindowWidth) / 2, (height - WindowHeight) / 2);
+  ASSERT_LE((LookAt(shot, shape).Origin - origin).manhattanLength(), 2) << "not centred";
+  sway.Click(origin.x() + X11::Scenario::BaubleX, origin.y() + X11::Scenario::BaubleY);
+  ASSERT_TRUE(X11::Scenario::WaitFor([&] {
+    return Count(sway.ScreenshotOf(first), IsEndButtonRed) > 50;
+  })) << "no About window; "
+      << said();
+
+  ASSERT_TRUE(sway.Unplug(first)) << sway.Said();
+  // On the output scaled by two: at twice their size, the tree's canvas pixels whole
+  // blocks, the About window's text at the output's pixels.
+  const QRect aboutBox(width - AboutWidth, height - AboutHeight, 2 * AboutWidth, 2 * AboutHeight);
+  const QRect treeAboveAbout(2 * origin.x(), 2 * origin.y(), 2 * WindowWidth,
+                             aboutBox.top() - 2 * origin.y());
+  const auto back = [&](const QImage& s) {
+    return s.size() == QSize(2 * width, 2 * height) &&
+           Count(s, IsTreeColour) >= 4 * treePixels * 99 / 100 &&
+           FineBlocks(s, treeAboveAbout) == 0 && FineBlocks(s, aboutBox) > 400;
+  };
+  X11::Scenario::WaitFor([&] { return back(shot = sway.ScreenshotOf(second)); }, 20s);
+  ASSERT_EQ(shot.size(), QSize(2 * width, 2 * height)) << "no second output";
+  ASSERT_GE(Count(shot, IsTreeColour), 4 * treePixels * 99 / 100)
+      << "the tree did not come back; " << said();
+  const Box tree = TreeColoured(shot);
+  EXPECT_LE(std::abs(tree.Top - 2 * (origin.y() + painted.Top)), 2) << "not centred";
+  EXPECT_LE(std::abs(tree.Left - 2 * (origin.x() + painted.Left)), 2) << "not centred";
+  EXPECT_EQ(FineBlocks(shot, treeAboveAbout), 0) << "the tree is not at the output's scale";
+  EXPECT_GT(FineBlocks(shot, aboutBox), 400)
+      << "the About window did not come back at the output's scale; " << said();
+  // The animation goes on: the tree's pixels change.
+  const QImage still = shot.copy(treeAboveAbout);
+  EXPECT_TRUE(X11::Scenario::WaitFor(
+      [&] { return sway.ScreenshotOf(second).copy(treeAboveAbout) != still; }, 20s))
+      << "the tree stands still";
+  // The About window's Close button closes it.
+  const QPoint aboutAt((width - AboutWidth) / 2, (height - AboutHeight) / 2);
+  sway.Click(aboutAt.x() + X11::Scenario::CloseX, aboutAt.y() + X11::Scenario::CloseY);
+  EXPECT_TRUE(X11::Scenario::WaitFor(
+      [&] { return Count(sway.ScreenshotOf(second), IsEndButtonRed) == 0; }, 20s))
+      << "the About window did not close; " << said();
+  EXPECT_TRUE(running->Running()) << said();
+}
+
+// When every output goes, the program waits without one, and its windows come back on
+// the next output plugged in.
+TEST(OnALayerShellWithAnOutputUnplugged, WithNoneLeftTheTreeComesBackOnTheNextOne) {
+  Wayland::HeadlessSway sway(std::vector<int>{1}, true);
+  if (!sway.Problem.empty()) GTEST_SKIP() << "sway cannot run here: " << sway.Problem;
+  const LogsOnFailure logs{sway};
+  const auto running = sway.Run(X11::Scenario::BinDir() + "/Pinorra", sway.Environment,
+                                sway.Runtime + "/pinorra.log");
+  const auto said = [&] { return "the program said:\n" + running->Said(); };
+  const auto shape = Testing::PaintedShape(15, WindowWidth, WindowHeight);
+  const long treePixels = long(shape.size());
+  QImage shot;
+  const auto up = [&](const std::string& output) {
+    return X11::Scenario::WaitFor(
+        [&] {
+          shot = sway.ScreenshotOf(output);
+          return LookAt(shot, shape).TreeShown >= treePixels * 99 / 100;
+        },
+        30s);
+  };
+  ASSERT_TRUE(up(sway.OutputName(1))) << "the tree did not come up; " << said();
+  ASSERT_TRUE(sway.Unplug(sway.OutputName(1))) << sway.Said();
+  ASSERT_TRUE(sway.PlugIn()) << sway.Said();
+  // sway numbers the new output on from the last.
+  ASSERT_TRUE(up(sway.OutputName(2))) << "the tree did not come back; " << said();
+  const QPoint centred((shot.width() - WindowWidth) / 2, (shot.height() - WindowHeight) / 2);
+  EXPECT_LE((LookAt(shot, shape).Origin - centred).manhattanLength(), 2) << "not centred";
+  EXPECT_TRUE(running->Running()) << said();
+}
 
 // A layer window whose size changes while it is shown: the surface takes the new size,
 // centred afresh, its picture drawn whole at that size, and clicks over the part it grew by

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "LayerPointer.h"
+#include "LayerSurface.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
 namespace Pinorra {
@@ -66,18 +67,22 @@ void LayerShell::Announced(void* data, wl_registry* registry, uint32_t name, con
   } else if (is(wl_seat_interface) && !self->Seat) {
     self->Seat = static_cast<wl_seat*>(bind(wl_seat_interface, SeatVersion));
   } else if (is(wl_output_interface)) {
-    auto output = std::make_unique<Output>(
-        Output{name, static_cast<wl_output*>(bind(wl_output_interface, OutputVersion)), {}});
+    auto output = std::make_unique<Output>();
+    output->Global = name;
+    output->Handle = static_cast<wl_output*>(bind(wl_output_interface, OutputVersion));
     static constexpr wl_output_listener listener = {
         [](void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*,
            int32_t) {},
         [](void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {},
-        [](void*, wl_output*) {},
-        [](void*, wl_output*, int32_t) {},
+        OutputDone,
+        OutputScaled,
         OutputNamed,
         [](void*, wl_output*, const char*) {}};
-    wl_output_add_listener(output->Handle, &listener, output.get());
+    wl_output_add_listener(output->Handle, &listener, self);
+    wl_output* handle = output->Handle;
     self->Outputs.push_back(std::move(output));
+    // One older than the second version says nothing more of itself.
+    if (wl_output_get_version(handle) < WL_OUTPUT_DONE_SINCE_VERSION) OutputDone(self, handle);
   }
 }
 
@@ -87,13 +92,46 @@ void LayerShell::Withdrawn(void* data, wl_registry*, uint32_t name) {
   const auto gone = std::find_if(outputs.begin(), outputs.end(),
                                  [&](const auto& output) { return output->Global == name; });
   if (gone == outputs.end()) return;
-  if (self->Home == (*gone)->Handle) self->Home = nullptr;
-  Release((*gone)->Handle);
+  wl_output* handle = (*gone)->Handle;
+  if (self->Home == handle) self->Home = nullptr;
   outputs.erase(gone);
+  for (LayerSurface* surface : self->Shown)
+    surface->OutputGone(handle);
+  Release(handle);
 }
 
-void LayerShell::OutputNamed(void* data, wl_output*, const char* name) {
-  static_cast<Output*>(data)->Name = QString::fromUtf8(name);
+void LayerShell::OutputNamed(void* data, wl_output* output, const char* name) {
+  for (const auto& known : static_cast<LayerShell*>(data)->Outputs)
+    if (known->Handle == output) known->Name = QString::fromUtf8(name);
+}
+
+void LayerShell::OutputScaled(void* data, wl_output* output, int32_t scale) {
+  auto* self = static_cast<LayerShell*>(data);
+  for (const auto& known : self->Outputs)
+    if (known->Handle == output) known->PendingScale = std::max(1, scale);
+  // An output older than the second version sends no done: its scale holds at once.
+  if (wl_output_get_version(output) < WL_OUTPUT_DONE_SINCE_VERSION) OutputDone(data, output);
+}
+
+void LayerShell::OutputDone(void* data, wl_output* output) {
+  auto* self = static_cast<LayerShell*>(data);
+  for (const auto& known : self->Outputs) {
+    if (known->Handle != output) continue;
+    if (!known->Described) {
+      // Named and scaled: a window waiting for an output can stand on it.
+      known->Described = true;
+      for (auto& [owner, then] : std::exchange(self->Awaiting, {}))
+        if (owner) QMetaObject::invokeMethod(owner, std::move(then), Qt::QueuedConnection);
+    }
+    if (known->Scale == known->PendingScale) continue;
+    known->Scale = known->PendingScale;
+    for (LayerSurface* surface : self->Shown)
+      surface->Rescaled(output);
+  }
+}
+
+void LayerShell::AwaitOutput(QObject* owner, std::function<void()> then) {
+  Awaiting.emplace_back(owner, std::move(then));
 }
 
 LayerShell::LayerShell(wl_display* display) : Connection(display) {
@@ -143,6 +181,20 @@ void LayerShell::Entered(wl_output* output) {
   if (Home) return;
   for (const auto& known : Outputs)
     if (known->Handle == output) Home = output;
+}
+
+int LayerShell::ScaleOf(const wl_output* output) const {
+  for (const auto& known : Outputs)
+    if (output && known->Handle == output) return known->Scale;
+  return 0;
+}
+
+void LayerShell::Enlist(LayerSurface* surface) {
+  Shown.push_back(surface);
+}
+
+void LayerShell::Delist(LayerSurface* surface) {
+  Shown.erase(std::remove(Shown.begin(), Shown.end(), surface), Shown.end());
 }
 
 void LayerShell::Read() {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct wl_display;
@@ -22,6 +25,7 @@ struct zwlr_layer_shell_v1;
 namespace Pinorra {
 
 class LayerPointer;
+class LayerSurface;
 
 class LayerShell : public QObject {
  public:
@@ -43,12 +47,25 @@ class LayerShell : public QObject {
   wl_output* OutputFor() const;
   // One of the program's surfaces came onto the output: the first keeps the others with it.
   void Entered(wl_output* output);
+  // The output's scale, buffer pixels to each of its own; 0 for none the shell knows.
+  int ScaleOf(const wl_output* output) const;
+  // Whether any output remains to stand on.
+  bool HasOutputs() const { return !Outputs.empty(); }
+  // Runs then from Qt's event loop once an output comes, while the owner lives: for a
+  // window that had none to stand on.
+  void AwaitOutput(QObject* owner, std::function<void()> then);
+  // The surfaces shown, told when their output's scale changes or it goes.
+  void Enlist(LayerSurface* surface);
+  void Delist(LayerSurface* surface);
 
  private:
   struct Output {
     uint32_t Global;
     wl_output* Handle;
-    QString Name;  // as the compositor calls it (HEADLESS-1, DP-2): Qt's screens go by it too
+    QString Name;   // as the compositor calls it (HEADLESS-1, DP-2): Qt's screens go by it too
+    int Scale = 1;  // buffer pixels to each of its own, whole, as of its last done
+    int PendingScale = 1;    // as the compositor said since
+    bool Described = false;  // the compositor said all it has to say of it once
   };
 
   explicit LayerShell(wl_display* display);
@@ -57,6 +74,8 @@ class LayerShell : public QObject {
                         uint32_t version);
   static void Withdrawn(void* data, wl_registry* registry, uint32_t name);
   static void OutputNamed(void* data, wl_output* output, const char* name);
+  static void OutputScaled(void* data, wl_output* output, int32_t scale);
+  static void OutputDone(void* data, wl_output* output);
 
   wl_display* Connection;
   wl_registry* Registry = nullptr;  // kept: outputs come and go
@@ -65,7 +84,9 @@ class LayerShell : public QObject {
   zwlr_layer_shell_v1* Layers = nullptr;
   wl_seat* Seat = nullptr;
   std::vector<std::unique_ptr<Output>> Outputs;
-  wl_output* Home = nullptr;  // the output the program's surfaces stand on
+  wl_output* Home = nullptr;         // the output the program's surfaces stand on
+  std::vector<LayerSurface*> Shown;  // the program's surfaces, owned by their windows
+  std::vector<std::pair<QPointer<QObject>, std::function<void()>>> Awaiting;
   std::unique_ptr<LayerPointer> Pointer;
   std::unique_ptr<QSocketNotifier> Readable;
 };

@@ -27,8 +27,7 @@ LayerSurface::LayerSurface(LayerShell& shell, Layer layer, QSize size, int scale
   Q_ASSERT(!size.isEmpty() && scale >= 1);
   Surface = wl_compositor_create_surface(Shell.Compositor());
   wl_surface_set_buffer_scale(Surface, scale);
-  static constexpr wl_surface_listener surfaceListener = {Entered,
-                                                          [](void*, wl_surface*, wl_output*) {}};
+  static constexpr wl_surface_listener surfaceListener = {Entered, Left};
   wl_surface_add_listener(Surface, &surfaceListener, this);
   LayerPointer::Aim(Surface, target);
   Role = zwlr_layer_shell_v1_get_layer_surface(
@@ -45,10 +44,12 @@ LayerSurface::LayerSurface(LayerShell& shell, Layer layer, QSize size, int scale
   // The first commit carries no picture: the compositor answers it with the surface's
   // configure.
   wl_surface_commit(Surface);
+  Shell.Enlist(this);
   Shell.Flush();
 }
 
 LayerSurface::~LayerSurface() {
+  Shell.Delist(this);
   LayerPointer::Forget(Surface);
   if (Frame) wl_callback_destroy(Frame);
   zwlr_layer_surface_v1_destroy(Role);
@@ -130,8 +131,31 @@ void LayerSurface::Close(void* data, zwlr_layer_surface_v1*) {
   if (self->OnClosed) self->OnClosed();
 }
 
+int LayerSurface::OutputScale() const {
+  return Shell.ScaleOf(On);
+}
+
+void LayerSurface::Rescaled(const wl_output* output) {
+  if (output == On && OnReady) OnReady();
+}
+
+void LayerSurface::OutputGone(const wl_output* output) {
+  if (output != On) return;
+  On = nullptr;
+  if (OnClosed) OnClosed();
+}
+
 void LayerSurface::Entered(void* data, wl_surface*, wl_output* output) {
-  static_cast<LayerSurface*>(data)->Shell.Entered(output);
+  auto* self = static_cast<LayerSurface*>(data);
+  self->On = output;
+  self->Shell.Entered(output);
+  // The first picture went at the scale of the output it was meant for, or Qt's.
+  if (self->OnReady) self->OnReady();
+}
+
+void LayerSurface::Left(void* data, wl_surface*, wl_output* output) {
+  auto* self = static_cast<LayerSurface*>(data);
+  if (self->On == output) self->On = nullptr;
 }
 
 void LayerSurface::FrameDone(void* data, wl_callback* callback, uint32_t) {

@@ -20,12 +20,17 @@ LayerWindow::LayerWindow(QWidget& widget, LayerShell& shell, LayerSurface::Layer
 LayerWindow::~LayerWindow() = default;
 
 int LayerWindow::Scale() const {
+  // The output's own, which Qt's primary screen need not share: the one the surface
+  // stands on, or else the one it goes to.
+  if (const int scale = Surface ? Surface->OutputScale() : 0) return scale;
+  if (const int scale = Shell.ScaleOf(Shell.OutputFor())) return scale;
   // A surface's buffer scale is whole: a fractional ratio of Qt's own is drawn at the next
   // whole one down.
   return std::max(1, static_cast<int>(std::floor(Widget.devicePixelRatioF())));
 }
 
 void LayerWindow::SetVisible(bool visible) {
+  Wanted = visible;
   if (visible == bool(Surface)) return;
   if (!visible) {
     Surface.reset();
@@ -36,11 +41,32 @@ void LayerWindow::SetVisible(bool visible) {
   Surface = std::make_unique<LayerSurface>(
       Shell, On, Widget.size(), Scale(), this, [this] { Draw(); },
       [this] {
-        // The compositor took it away (its output went): it comes back with the next show.
+        // Out of the compositor's events first: the surface goes with them.
+        if (ReopenQueued) return;
+        ReopenQueued = true;
         QMetaObject::invokeMethod(
-            this, [this] { Surface.reset(); }, Qt::QueuedConnection);
+            this, [this] { Reopen(); }, Qt::QueuedConnection);
       });
   Surface->SetInputRegion(Shape);
+}
+
+void LayerWindow::Reopen() {
+  ReopenQueued = false;
+  if (!Surface) return;
+  // One the compositor closed before it took it was refused, and would be again: it comes
+  // back with its next show.
+  const bool taken = Surface->Taken();
+  Surface.reset();
+  Pressed = nullptr;
+  if (!taken) return;
+  if (Shell.HasOutputs()) {
+    SetVisible(true);
+    return;
+  }
+  // With no output left, it stands on the next to come, if it is still to be shown then.
+  Shell.AwaitOutput(this, [this] {
+    if (Wanted && !Surface) SetVisible(true);
+  });
 }
 
 void LayerWindow::FreshContent() {
@@ -65,10 +91,14 @@ void LayerWindow::Resized() {
   ResizeQueued = false;
   // A hidden window takes its size at its next show.
   if (!Surface || Widget.size().isEmpty()) return;
-  if (Content.size() == Widget.size() * Scale()) return;
-  FreshContent();
-  Surface->Resize(Widget.size(), Scale());
   Draw();
+}
+
+void LayerWindow::Refit() {
+  const int scale = Scale();
+  if (Content.size() == Widget.size() * scale || Widget.size().isEmpty()) return;
+  FreshContent();
+  Surface->Resize(Widget.size(), scale);
 }
 
 void LayerWindow::SetShape(const QRegion& shape) {
@@ -88,7 +118,9 @@ void LayerWindow::Damage(const QRegion& area) {
 }
 
 void LayerWindow::Draw() {
-  if (!Surface || !Surface->Ready() || Pending.isEmpty() || Content.isNull()) return;
+  if (!Surface || !Surface->Ready() || Content.isNull()) return;
+  Refit();
+  if (Pending.isEmpty()) return;
   ShmBuffer* buffer = Surface->FreeBuffer();
   if (!buffer) return;
   const QRegion area = Pending & Widget.rect();

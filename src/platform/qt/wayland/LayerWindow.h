@@ -37,12 +37,20 @@ class LayerWindow : public QObject, public WindowSide, public PointerTarget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The compositor took the surface away, as its output went: a new one stands on an
+  // output that remains, centred there, the widget and its state as they were.
+  void Reopen();
   // A picture of the widget's size and scale, all of it to draw.
   void FreshContent();
   // The widget's size changed while shown: the surface takes it, with a whole new picture.
   void Resized();
-  // Puts what changed on the surface, if the compositor awaits a picture.
+  // A picture of the widget's size at its output's scale, all of it to draw, where the
+  // picture has another; the surface takes them with it.
+  void Refit();
+  // Puts what changed on the surface, if the compositor awaits a picture, at the size and
+  // scale the window has now.
   void Draw();
+  // Buffer pixels to each of the surface's.
   int Scale() const;
   void Send(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons);
 
@@ -57,6 +65,8 @@ class LayerWindow : public QObject, public WindowSide, public PointerTarget {
   QElapsedTimer SincePress;
   QPointer<QWidget> LastPressed;
   bool ResizeQueued = false;
+  bool ReopenQueued = false;
+  bool Wanted = false;  // shown by the program, with a surface or waiting for an output
 };
 
 }  // namespace Pinorra
