@@ -219,6 +219,7 @@ std::string HeadlessSway::BeginHost() {
   const std::string config = Runtime + "/host-config";
   std::ofstream(config) << "output HEADLESS-1 mode " << 4 * Width << "x" << 2 * Height << "\n"
                         << "for_window [app_id=\"wlroots\"] floating enable\n"
+                           "xwayland disable\n"
                            "default_border none\n"
                            "exec sh -c 'echo \"$WAYLAND_DISPLAY $SWAYSOCK\" > "
                         << Runtime << "/host.part && mv " << Runtime << "/host.part " << Runtime

@@ -792,16 +792,21 @@ TEST(OnALayerShellWithAnOutputUnplugged, TheWindowsComeBackOnTheOutputThatRemain
     painted.Add(x, y);
   const std::string first = sway.OutputName(1), second = sway.OutputName(2);
   QImage shot;
+  const QPoint origin((width - WindowWidth) / 2, (height - WindowHeight) / 2);
+  // The host may give an output's window its size a moment after sway has started, and
+  // sway centres the tree again then.
   X11::Scenario::WaitFor(
       [&] {
         shot = sway.ScreenshotOf(first);
-        return LookAt(shot, shape).TreeShown >= treePixels * 99 / 100;
+        return LookAt(shot, shape).TreeShown >= treePixels * 99 / 100 &&
+               (LookAt(shot, shape).Origin - origin).manhattanLength() <= 2;
       },
       60s);
   ASSERT_GE(LookAt(shot, shape).TreeShown, treePixels * 99 / 100)
       << "the tree did not come up on the first output; " << said();
-  const QPoint origin((width - WindowWidth) / 2, (height - WindowHeight) / 2);
-  ASSERT_LE((LookAt(shot, shape).Origin - origin).manhattanLength(), 2) << "not centred";
+  ASSERT_LE((LookAt(shot, shape).Origin - origin).manhattanLength(), 2)
+      << "not centred: at " << LookAt(shot, shape).Origin.x() << ","
+      << LookAt(shot, shape).Origin.y() << " of an output " << shot.width() << "x" << shot.height();
   sway.Click(origin.x() + X11::Scenario::BaubleX, origin.y() + X11::Scenario::BaubleY);
   ASSERT_TRUE(X11::Scenario::WaitFor([&] {
     return Count(sway.ScreenshotOf(first), IsEndButtonRed) > 50;
