@@ -39,8 +39,9 @@ perf record -q -e sched:sched_process_exec -e "pin_start:*" -a -o "$work/perf.da
   "$here/startup.sh" "$build" >"$work/startup" 2>/dev/null
 perf script -i "$work/perf.data" -F comm,pid,time,event 2>/dev/null >"$work/events"
 
-# Each start's events as times from its exec; the first of each name counts, and the first
-# of the main thread's returns from QFontDatabasePrivate::load and FcInit.
+# Each start's events as times from its exec; the first of each name counts, whichever
+# thread it comes from. The libraries' probes fire in every process: only those that ran
+# this build's main are its starts.
 awk '
   function ms(t) { sub(":", "", t); return t * 1000 }
   $4 == "sched:sched_process_exec:" && $1 == "Pinorra" { start[$2] = ms($3); next }
@@ -54,6 +55,7 @@ awk '
   }
   END {
     for (p in pids) {
+      if (!((p SUBSEP "main") in seen)) continue
       printf "%s", p
       n = split("main qapp integration connection connection_end qapp_end form_load do_events font_load fc_init fc_init_end font_load_end timer_main tree_body tree_shape", names, " ")
       for (i = 1; i <= n; ++i) printf " %s=%s", names[i], ((p SUBSEP names[i]) in seen) ? seen[p SUBSEP names[i]] : "nan"
