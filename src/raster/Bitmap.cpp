@@ -33,6 +33,12 @@ Bitmap& Bitmap::operator=(const Bitmap& other) {
 void Bitmap::Resize(int width, int height, std::uint32_t fill) {
   width = std::max(width, 0);
   height = std::max(height, 0);
+  // Form_Load sets the size twice, the second time to the same pixels at most DPIs: a new
+  // block of 1.2 MB costs its page faults (a millisecond or more of the start).
+  if (width == W && height == H && !InLentMemory()) {
+    Dirty.MarkAll();
+    return;
+  }
   std::vector<std::uint32_t> next(static_cast<std::size_t>(width) * height, fill);
   for (int y = 0, rows = std::min(height, H); y < rows; ++y)
     std::copy_n(&Pixels[Index(0, y)], std::min(width, W),

@@ -83,6 +83,9 @@ TEST(Bitmap, ResizeKeepsWhatFitsAndFillsTheRest) {
   EXPECT_EQ(b.Pixel(3, 0), 7u);
   EXPECT_EQ(b.Pixel(0, 2), 7u);
   EXPECT_EQ(b.Pixel(0, 0), 0u);
+  b.Resize(4, 3, 5);
+  EXPECT_EQ(b.Pixel(2, 1), Ink) << "the same size keeps every pixel";
+  EXPECT_EQ(b.Pixel(3, 0), 7u);
 }
 
 // A bitmap moved into lent memory draws there, and nowhere else once it leaves it: by being
@@ -114,6 +117,14 @@ TEST(Bitmap, LentMemoryHoldsThePixelsUntilTheyLeaveIt) {
   b.Dot(3, 0, 1, Ink);
   EXPECT_EQ(lent[3], 0u) << "drawn after a resize";
   EXPECT_EQ(b.Pixel(2, 2), Ink);
+
+  std::vector<std::uint32_t> wider(5 * 3, 9);
+  b.MoveInto(wider.data());
+  b.Resize(5, 3, 0);
+  EXPECT_FALSE(b.InLentMemory()) << "a resize to the same size leaves it too";
+  b.Dot(4, 0, 1, Ink);
+  EXPECT_EQ(wider[4], 0u);
+  EXPECT_EQ(b.Pixel(3, 0), Ink);
 }
 TEST(Bitmap, BlitCopiesUnscaledAndClipsBothSides) {
   Bitmap source(6, 6, 0);

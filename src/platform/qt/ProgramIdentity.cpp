@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 #ifndef PINORRA_APP_ID
 #error "PINORRA_APP_ID names the desktop entry, the icon and the metainfo"
@@ -16,8 +18,13 @@ void TakeProgramIdentity() {
   QGuiApplication::setApplicationName(id);
   QGuiApplication::setDesktopFileName(id);
   QIcon icon;
-  for (int size : {16, 32, 48, 64, 128})
-    icon.addFile(QStringLiteral(":/pinorra/icons/%1-%2.png").arg(id).arg(size), QSize(size, size));
+  // Read as the PNGs they are: guessing, Qt would load every image plugin it has to ask
+  // them (a millisecond of the start, bench/start_phases.sh).
+  for (int size : {16, 32, 48, 64, 128}) {
+    QImageReader reader(QStringLiteral(":/pinorra/icons/%1-%2.png").arg(id).arg(size), "png");
+    reader.setAutoDetectImageFormat(false);
+    icon.addPixmap(QPixmap::fromImage(reader.read()));
+  }
   QGuiApplication::setWindowIcon(icon);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/qt/onecopy/LockFolders.h"
 #include "platform/qt/start/Descriptors.h"
 #include "platform/qt/start/DisplayLoss.h"
+#include "platform/qt/start/FontsAhead.h"
 #include "platform/qt/start/QtMessages.h"
 #include "platform/qt/start/ScaleFactor.h"
 #include "platform/qt/start/ScreenDpi.h"
@@ -71,6 +72,8 @@ QtPlatform::QtPlatform(int argc, char** argv, std::string program, const WindowS
   ArgumentPointers.push_back(nullptr);
   ArgumentCount = static_cast<int>(Arguments.size());
   App = std::make_unique<QApplication>(ArgumentCount, ArgumentPointers.data());
+  // Nothing writes the environment once Qt's threads exist: this one reads it safely.
+  ReadFontsAhead();
   QtPlatformStarted();
   LetGoOfTheCheckedDisplay();
   QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -110,6 +113,7 @@ void QtPlatform::GiveQtAPrivateRuntimeFolder() {
 }
 
 QtPlatform::~QtPlatform() {
+  AwaitFontsRead();
   // Windows still waiting to be destroyed go while Qt is still here.
   Bury();
 }
