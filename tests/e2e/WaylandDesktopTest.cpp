@@ -72,6 +72,13 @@ struct Box {
   }
 };
 
+Box BoxOf(const std::set<std::pair<int, int>>& shape) {
+  Box box;
+  for (const auto& [x, y] : shape)
+    box.Add(x, y);
+  return box;
+}
+
 Box TreeColoured(const QImage& shot) {
   Box box;
   for (int y = 0; y < shot.height(); ++y)
@@ -109,9 +116,7 @@ struct Look {
 
 Look LookAt(const QImage& shot, const std::set<std::pair<int, int>>& shape) {
   Look look;
-  Box painted;
-  for (const auto& [x, y] : shape)
-    painted.Add(x, y);
+  const Box painted = BoxOf(shape);
   const Box seen = TreeColoured(shot);
   look.Origin = QPoint(seen.Left - painted.Left, seen.Top - painted.Top);
   for (int y = look.Origin.y() - Margin; y < look.Origin.y() + WindowHeight + Margin; ++y)
@@ -584,9 +589,7 @@ TEST(OnALayerShellScaledByTwo, TheWindowsHaveTheOutputsPixels) {
                                 sway.Runtime + "/pinorra.log");
   const auto shape = Testing::PaintedShape(15, WindowWidth, WindowHeight);
   const long treePixels = long(shape.size());
-  Box painted;
-  for (const auto& [x, y] : shape)
-    painted.Add(x, y);
+  const Box painted = BoxOf(shape);
   const auto up = [&](const QImage& s) {
     return Count(s, IsTreeColour) >= 4 * treePixels * 99 / 100;
   };
@@ -721,9 +724,7 @@ TEST(OnALayerShellWithMixedScales, TheWindowsFollowTheirOutputsScale) {
   const auto said = [&] { return "the program said:\n" + running->Said(); };
   const auto shape = Testing::PaintedShape(15, WindowWidth, WindowHeight);
   const long treePixels = long(shape.size());
-  Box painted;
-  for (const auto& [x, y] : shape)
-    painted.Add(x, y);
+  const Box painted = BoxOf(shape);
   // Each output's own picture: grim draws the whole layout at the largest scale.
   const auto shotOfFirst = [&] { return sway.ScreenshotOf("HEADLESS-1"); };
   QImage up;
@@ -787,9 +788,7 @@ TEST(OnALayerShellWithAnOutputUnplugged, TheWindowsComeBackOnTheOutputThatRemain
   const auto said = [&] { return "the program said:\n" + running->Said(); };
   const auto shape = Testing::PaintedShape(15, WindowWidth, WindowHeight);
   const long treePixels = long(shape.size());
-  Box painted;
-  for (const auto& [x, y] : shape)
-    painted.Add(x, y);
+  const Box painted = BoxOf(shape);
   const std::string first = sway.OutputName(1), second = sway.OutputName(2);
   QImage shot;
   const QPoint origin((width - WindowWidth) / 2, (height - WindowHeight) / 2);
