@@ -14,6 +14,7 @@ void Surface::SetSizeTwips(float width, float height) {
   Land();
   WidthTwips = width;
   HeightTwips = height;
+  Touch();
   // 7750 twips at 15 a pixel are 517 pixels.
   Pixels.Resize(TwipsToPixels(width, TppX, Rounding::NearestEven),
                 TwipsToPixels(height, TppY, Rounding::NearestEven), ToPixel(Back));
@@ -38,6 +39,7 @@ int Surface::PixelY(float y) const {
 void Surface::Cls() {
   Record(SurfaceOp::Kind::Cls, 0, 0, 0, 0, 0, Back);
   Land();
+  Touch();
   Pixels.Fill(ToPixel(Back));
   CurrentX = 0;
   CurrentY = 0;
@@ -120,6 +122,7 @@ void Surface::PaintPicture(const Bitmap& picture, float destX, float destY, floa
                            float sourceY) {
   Record(SurfaceOp::Kind::PaintPicture, destX, destY, sourceX, sourceY, 0, 0);
   Land();
+  Touch();
   Pixels.Blit(picture, TwipsToPixels(sourceX, UnitX(), Rounding::NearestEven),
               TwipsToPixels(sourceY, UnitY(), Rounding::NearestEven),
               TwipsToPixels(destX, UnitX(), Rounding::NearestEven),
@@ -155,6 +158,7 @@ void Surface::BeginPass(const PassName& name) {
 
 void Surface::EndBatch() {
   if (BatchDepth > 0 && --BatchDepth == 0) {
+    if (!Pending.Empty()) Touch();
     Pending.DrawInto(Pixels, true);
     Announce();
   }

@@ -27,11 +27,14 @@ class SurfaceRecorder {
   virtual void Record(const SurfaceOp& op) = 0;
 };
 
-// Told once when a surface that the screen had caught up with changes again.
+// Told once when a surface that the screen had caught up with changes again, and, while
+// the screen reads the image from where it lies, before anything is drawn on it.
 class SurfaceListener {
  public:
   virtual ~SurfaceListener() = default;
   virtual void SurfaceChanged() = 0;
+  // Returns once the screen has read the image: it may change from then on.
+  virtual void ImageWanted() {}
 };
 
 // A drawing surface measured in twips (or pixels while ScaleMode says so) over a
@@ -111,6 +114,10 @@ class Surface {
   void MoveImageInto(std::uint32_t* lent) { Pixels.MoveInto(lent); }
   void MoveImageBack() { Pixels.MoveBack(); }
   bool ImageIn(const std::uint32_t* memory) const { return Pixels.Data() == memory; }
+  // For the platform: the screen reads the image where it lies, and the listener is asked
+  // for it back (ImageWanted) before the next drawing touches a pixel. A present need not
+  // wait for the screen, which is done long before the next tick draws.
+  void HoldImage() { Held = true; }
   // For the platform: which parts changed since the screen last took them.
   std::vector<Rect> TakeChanges();
   bool HasChanges() const {
@@ -157,11 +164,20 @@ class Surface {
   void Stroke(Keep keep, Draw draw) {
     if (BatchDepth > 0 && keep()) return;
     Land();
+    Touch();
     draw();
   }
   // Batched strokes land before the image is read or drawn on otherwise.
   void Land() const {
-    if (!Pending.Empty()) Pending.DrawInto(Pixels);
+    if (Pending.Empty()) return;
+    Touch();
+    Pending.DrawInto(Pixels);
+  }
+  // Before any pixel is written: the screen lets go of the image first.
+  void Touch() const {
+    if (!Held) return;
+    Held = false;
+    if (Listener) Listener->ImageWanted();
   }
   void Announce() {
     if (Listener && !Announced && !Pixels.Dirty.Empty()) {
@@ -176,6 +192,7 @@ class Surface {
   float WidthTwips = 0;
   float HeightTwips = 0;
   bool Announced = false;
+  mutable bool Held = false;
   int BatchDepth = 0;
   float EndX = 0, EndY = 0;
   ScaleMode EndMode = ScaleMode::Twips;

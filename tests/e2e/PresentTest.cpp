@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,13 +111,24 @@ std::vector<std::uint32_t> ReadPpm(const std::string& file, int& width, int& hei
 }
 
 // After seconds of the animation and the snow, what the screen shows inside the tree's shape
-// is the canvas, pixel for pixel: no change went missing on its way to the screen.
-TEST(Presents, AfterAnimationAndSnowTheScreenShowsTheCanvas) {
+// is the canvas, pixel for pixel: no change went missing on its way to the screen. Under a
+// compositor the tree's window is see-through beside its shape and takes its changes in
+// bands of its own.
+void TheScreenShowsTheCanvas(bool composited) {
   char folder[] = "/tmp/pinorra-mirror-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string file = std::string(folder) + "/canvas.ppm";
   VirtualScreen screen;
   Connection x(screen.Name());
+  std::optional<Process> compositor;
+  if (composited) {
+    compositor.emplace("/usr/bin/picom", Session(screen), std::string(folder) + "/picom.log",
+                       std::vector<std::string>{"--backend", "xrender"});
+    const Atom selection = XInternAtom(x.Raw(), "_NET_WM_CM_S0", False);
+    ASSERT_TRUE(WaitFor([&] { return XGetSelectionOwner(x.Raw(), selection) != None; }, 20s))
+        << "picom: " << compositor->State() << "\n"
+        << compositor->Said();
+  }
   Process program = Launch(screen, {"tests/pinorra_close_changes", {"mirror", file}});
   const WindowInfo tree = WaitForTree(x, program);
   ASSERT_NE(tree.Id, 0u) << Seen(x, program);
@@ -124,6 +136,8 @@ TEST(Presents, AfterAnimationAndSnowTheScreenShowsTheCanvas) {
   // written once the animation and the snow have each ticked ten times
   std::ofstream(file + ".ask").put('\n');
   ASSERT_TRUE(WaitFor([&] { return std::ifstream(file).good(); }, 40s)) << Seen(x, program);
+  // The compositor draws the last changes at its next frame.
+  if (composited) std::this_thread::sleep_for(500ms);
   int canvasWidth = 0, canvasHeight = 0;
   const auto canvas = ReadPpm(file, canvasWidth, canvasHeight);
   ASSERT_FALSE(canvas.empty()) << file << " is no picture";
@@ -149,6 +163,14 @@ TEST(Presents, AfterAnimationAndSnowTheScreenShowsTheCanvas) {
   EXPECT_GT(compared, 90000);
   EXPECT_EQ(differ, 0) << first;
   std::filesystem::remove_all(folder);
+}
+
+TEST(Presents, AfterAnimationAndSnowTheScreenShowsTheCanvas) {
+  TheScreenShowsTheCanvas(false);
+}
+
+TEST(Presents, AfterAnimationAndSnowTheScreenShowsTheCanvasUnderACompositor) {
+  TheScreenShowsTheCanvas(true);
 }
 
 // The About window opens on its star, and the live view replaces it with its timer's first

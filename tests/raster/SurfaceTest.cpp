@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "raster/Surface.h"
 #include "support/Recording.h"
 
@@ -115,6 +120,90 @@ TEST(Surface, RecordsEveryOperationWithItsArgumentsColourAndPen) {
   EXPECT_FLOAT_EQ(rec.Ops[1].Y2, 6);
   EXPECT_EQ(rec.Ops[1].Colour, 98u);
   EXPECT_EQ(rec.Ops[1].DrawWidth, 3);
+}
+
+// While the screen reads the image where it lies, nothing may be drawn on it before the
+// screen is asked for it back: a put still reading would show half of the next picture.
+class ScreenReading : public SurfaceListener {
+ public:
+  explicit ScreenReading(Surface& s) : S(s) {}
+  void Hold() {
+    // Read through Image so that what a pass left pending lands first.
+    const Bitmap& image = S.Image();
+    Shown.assign(image.Data(), image.Data() + image.Width() * image.Height());
+    Memory = image.Data();
+    S.HoldImage();
+  }
+  void SurfaceChanged() override {}
+  void ImageWanted() override {
+    ++Asked;
+    // Not through Image, which lands pending strokes: the pixels as they lie.
+    UnchangedWhenAsked = std::equal(Shown.begin(), Shown.end(), Memory);
+  }
+  Surface& S;
+  std::vector<std::uint32_t> Shown;
+  const std::uint32_t* Memory = nullptr;
+  int Asked = 0;
+  bool UnchangedWhenAsked = false;
+};
+
+TEST(Surface, AHeldImageIsAskedBackOnceBeforeAnyPixelChanges) {
+  auto rings = [](Surface& s, Colour colour, std::uint32_t which = 7) {
+    s.BeginPass({which, {1, 2, 3, 4}});
+    for (int r = 15; r < 15 * 40; r += 6)
+      s.Circle(15 * 50, 15 * 50, static_cast<float>(r), colour);
+    s.EndBatch();
+  };
+  Bitmap picture;
+  picture.Resize(4, 4, ToPixel(RGB(5, 5, 5)));
+  const std::pair<const char*, std::function<void(Surface&)>> draws[] = {
+      {"Line", [](Surface& s) { s.Line(0, 0, 300, 300, RGB(1, 0, 0)); }},
+      {"LineTo", [](Surface& s) { s.LineTo(300, 0, RGB(2, 0, 0)); }},
+      {"Circle", [](Surface& s) { s.Circle(600, 600, 150, RGB(3, 0, 0)); }},
+      {"PSet", [](Surface& s) { s.PSet(45, 45, RGB(4, 0, 0)); }},
+      {"Cls", [](Surface& s) { s.Cls(); }},
+      {"PaintPicture", [&picture](Surface& s) { s.PaintPicture(picture, 0, 0, 0, 0); }},
+      {"SetSizeTwips", [](Surface& s) { s.SetSizeTwips(1500, 1500); }},
+      {"a new pass", [&rings](Surface& s) { rings(s, RGB(6, 0, 0), 8); }},
+      {"a replayed pass", [&rings](Surface& s) { rings(s, RGB(7, 0, 0)); }},
+      {"a pass read halfway",
+       [](Surface& s) {
+         s.BeginPass({9, {}});
+         s.Circle(600, 600, 300, RGB(8, 0, 0));
+         (void)s.GetPixel(0, 0);
+         s.EndBatch();
+       }},
+  };
+  for (const auto& [what, draw] : draws) {
+    Surface s(15, 15, RGB(9, 9, 9));
+    s.SetSizeTwips(1500, 1500);
+    std::vector<std::uint32_t> lent(100 * 100);
+    s.MoveImageInto(lent.data());
+    rings(s, RGB(10, 0, 0));  // the pass's geometry is kept from here on
+    ScreenReading screen(s);
+    s.Listener = &screen;
+    screen.Hold();
+    draw(s);
+    (void)s.Image();
+    EXPECT_EQ(screen.Asked, 1) << what;
+    EXPECT_TRUE(screen.UnchangedWhenAsked) << what;
+    s.Line(0, 0, 1500, 0, RGB(11, 0, 0));
+    EXPECT_EQ(screen.Asked, 1) << what << ": asked once a hold";
+    s.MoveImageBack();
+  }
+}
+
+TEST(Surface, AHeldImageThatIsOnlyReadIsNotAskedBack) {
+  Surface s(15, 15, 0);
+  s.SetSizeTwips(150, 150);
+  ScreenReading screen(s);
+  s.Listener = &screen;
+  screen.Hold();
+  (void)s.GetPixel(1, 1);
+  (void)s.TakeChanges();
+  s.BeginPass({1, {}});
+  s.EndBatch();
+  EXPECT_EQ(screen.Asked, 0);
 }
 
 }  // namespace

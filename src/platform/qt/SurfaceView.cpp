@@ -66,9 +66,15 @@ void SurfaceView::SurfaceChanged() {
                               std::chrono::milliseconds(0)));
 }
 
+void SurfaceView::ImageWanted() {
+  if (Direct) Direct->WaitUntilRead();
+}
+
 void SurfaceView::SetShape(const QRegion& shape) {
   Shaped = !shape.isEmpty();
   ShapeRegion = shape;
+  ShapeBySpans = Shaped ? std::make_unique<ShapeSpans>(ShapeSpans::Of(shape)) : nullptr;
+  ++ShapeVersion;
   ShapeRows.assign(Shaped ? static_cast<std::size_t>(shape.boundingRect().bottom() + 1) : 0,
                    {0, 0});
   for (const QRect& r : shape) {
@@ -134,13 +140,16 @@ void SurfaceView::Present() {
     side->Damage(area.translated(at));
     return;
   }
-  if (X11Presenter* direct = DirectPresenter()) {
+  X11Presenter* direct = DirectPresenter();
+  if (direct && !direct->SeesThrough()) {
     direct->Put(Shown->Image(), rects, at);
+    if (Shown->ImageIn(direct->PictureMemory())) Shown->HoldImage();
     return;
   }
-  // Qt puts each rectangle of a region apart, and the X server clips each put to every box
-  // of the shape it crosses: one band a tile row, from its first box to its last, costs it
-  // less than many small ones.
+  // A put a rectangle, and the X server clips each put to every box of the shape it
+  // crosses: one band a tile row, from its first box to its last, costs it less than many
+  // small ones. Under picom, put by the program, they cost it a quarter less than painted
+  // by Qt (bench/steady.sh with STEADY_COMPOSITOR=picom).
   std::vector<QRect> bands;
   for (const QRect& r : rects) {
     const int top = r.top() & ~(DirtyArea::TileSize - 1);
@@ -150,6 +159,15 @@ void SurfaceView::Present() {
       bands.back() |= band;
     else
       bands.push_back(band);
+  }
+  if (direct) {
+    const auto* top = dynamic_cast<const SurfaceView*>(window());
+    if (top && top->ShapeVersion != ShapeVersionPut) {
+      direct->ShapeChanged();
+      ShapeVersionPut = top->ShapeVersion;
+    }
+    direct->Put(Shown->Image(), bands, at, shaped ? shaped->ShapeBySpans.get() : nullptr);
+    return;
   }
   QRegion region;
   region.setRects(bands.data(), static_cast<int>(bands.size()));

@@ -16,12 +16,14 @@ namespace Pinorra {
 // Shows a surface and passes its mouse events on; puts changes on the screen at most once a
 // display frame, and only the changed parts.
 class X11Presenter;
+struct ShapeSpans;
 
 class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
  public:
   SurfaceView(QtPlatform& sys, QWidget* parent, Surface* surface, MouseHandlers* mouse);
   ~SurfaceView() override;
   void SurfaceChanged() override;
+  void ImageWanted() override;
   void Detach() override;
 
   // Of a top-level view: the window's shape in its own pixels; empty when it has none.
@@ -60,6 +62,9 @@ class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
   // Of a shaped top-level view: the shape's first and past-last column on each row.
   std::vector<std::pair<int, int>> ShapeRows;
   QRegion ShapeRegion;
+  std::unique_ptr<ShapeSpans> ShapeBySpans;  // the same, row by row, for a direct present
+  unsigned ShapeVersion = 0;                 // of a top-level view: its shapes so far
+  unsigned ShapeVersionPut = 0;              // the window's shape of the last see-through put
   bool Shaped = false;
   QRegion PendingMask;
   bool MaskPending = false;

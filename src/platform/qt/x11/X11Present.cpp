@@ -12,10 +12,10 @@ namespace Pinorra {
 
 namespace {
 
-// Our pixels are 0x..RRGGBB, 32 bits a pixel. A compositor's see-through window of 32 bits
-// is left to Qt: there one put clipped to the shape cost the X server more than it saved us
-// (bench/steady.sh with STEADY_COMPOSITOR=picom: 1.44 % against 1.42 % a core in all).
-constexpr std::uint8_t WindowDepth = 24;
+// Our pixels are 0xFFRRGGBB, 32 bits a pixel: a window of 24 bits takes them as they are,
+// one of 32 (a compositor's see-through window) as opaque, and 0 as see-through.
+constexpr std::uint8_t PlainDepth = 24;
+constexpr std::uint8_t SeeThroughDepth = 32;
 constexpr std::uint8_t BitsPerPixel = 32;
 
 // The server takes pixels of this depth as 32-bit words of our byte order.
@@ -54,15 +54,38 @@ std::unique_ptr<X11Presenter> X11Presenter::For(QWidget& window, int width, int 
       xcb_get_geometry_reply(c, xcb_get_geometry(c, target), nullptr);
   const std::uint8_t depth = geometry ? geometry->depth : 0;
   std::free(geometry);
-  if (depth != WindowDepth || !TakesOurPixels(c, depth)) return nullptr;
-  std::unique_ptr<X11Presenter> presenter(new X11Presenter(c, target, width, height, scale));
+  if ((depth != PlainDepth && depth != SeeThroughDepth) || !TakesOurPixels(c, depth))
+    return nullptr;
+  std::unique_ptr<X11Presenter> presenter(
+      new X11Presenter(c, target, width, height, scale, depth == SeeThroughDepth));
   if (!presenter->Attach()) return nullptr;
   return presenter;
 }
 
+ShapeSpans ShapeSpans::Of(const QRegion& shape) {
+  ShapeSpans spans;
+  if (shape.isEmpty()) return spans;
+  const int rows = shape.boundingRect().bottom() + 1;
+  if (rows <= 0) return spans;
+  // Counted first, then each row's spans laid after the row before's: a region's boxes come
+  // band by band, left to right, so each row's spans come in order.
+  std::vector<std::size_t> count(static_cast<std::size_t>(rows) + 1, 0);
+  for (const QRect& r : shape)
+    for (int y = std::max(r.top(), 0); y <= r.bottom(); ++y)
+      ++count[static_cast<std::size_t>(y) + 1];
+  for (std::size_t y = 1; y < count.size(); ++y)
+    count[y] += count[y - 1];
+  spans.RowFirst = count;
+  spans.Spans.resize(count.back());
+  for (const QRect& r : shape)
+    for (int y = std::max(r.top(), 0); y <= r.bottom(); ++y)
+      spans.Spans[count[static_cast<std::size_t>(y)]++] = {r.left(), r.right() + 1};
+  return spans;
+}
+
 X11Presenter::X11Presenter(xcb_connection_t* c, xcb_window_t window, int width, int height,
-                           int scale)
-    : C(c), Target(window), Width(width), Height(height), Scale(scale) {}
+                           int scale, bool seeThrough)
+    : C(c), Target(window), Width(width), Height(height), Scale(scale), SeeThrough(seeThrough) {}
 
 bool X11Presenter::Attach() {
   xcb_shm_query_version_reply_t* version =
@@ -99,28 +122,74 @@ X11Presenter::~X11Presenter() {
   xcb_flush(C);
 }
 
-void X11Presenter::Put(const Bitmap& picture, const std::vector<QRect>& rects, QPoint offset) {
+void X11Presenter::ShapeChanged() {
+  if (!SeeThrough) return;
+  WaitUntilRead();
+  std::fill_n(Memory, static_cast<std::size_t>(Width) * Height * Scale * Scale, 0u);
+}
+
+void X11Presenter::Copy(const Bitmap& picture, int y, int left, int right) {
+  if (left >= right) return;
+  const std::size_t stride = static_cast<std::size_t>(Width) * Scale;
+  const std::uint32_t* from = picture.Row(y) + left;
+  std::uint32_t* to = Memory + static_cast<std::size_t>(y) * Scale * stride +
+                      static_cast<std::size_t>(left) * Scale;
+  const auto width = static_cast<std::size_t>(right - left);
+  if (Scale == 1) {
+    std::memcpy(to, from, 4 * width);
+    return;
+  }
+  // A pixel becomes a block of device pixels, sharp, as Qt scales the picture.
+  for (std::size_t x = 0; x < width; ++x)
+    std::fill_n(to + x * Scale, Scale, from[x]);
+  for (int row = 1; row < Scale; ++row)
+    std::memcpy(to + row * stride, to, 4 * width * Scale);
+}
+
+void X11Presenter::PutSeeThrough(const Bitmap& picture, const std::vector<QRect>& rects,
+                                 QPoint offset, const ShapeSpans* shape) {
+  for (const QRect& r : rects) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      const int row = y + offset.y();
+      if (!shape) {
+        Copy(picture, y, r.left(), r.right() + 1);
+        continue;
+      }
+      if (row < 0 || row >= shape->Rows()) continue;
+      // Only the shape's pixels: the memory stays 0, see-through, everywhere else.
+      const std::size_t end = shape->RowFirst[static_cast<std::size_t>(row) + 1];
+      for (std::size_t i = shape->RowFirst[static_cast<std::size_t>(row)]; i < end; ++i) {
+        const auto [from, to] = shape->Spans[i];
+        Copy(picture, y, std::max(r.left(), from - offset.x()),
+             std::min(r.right() + 1, to - offset.x()));
+      }
+    }
+    xcb_shm_put_image(
+        C, Target, Gc, static_cast<uint16_t>(Width * Scale), static_cast<uint16_t>(Height * Scale),
+        static_cast<uint16_t>(r.left() * Scale), static_cast<uint16_t>(r.top() * Scale),
+        static_cast<uint16_t>(r.width() * Scale), static_cast<uint16_t>(r.height() * Scale),
+        static_cast<int16_t>((r.left() + offset.x()) * Scale),
+        static_cast<int16_t>((r.top() + offset.y()) * Scale), SeeThroughDepth,
+        XCB_IMAGE_FORMAT_Z_PIXMAP, 0, Segment, 0);
+  }
+  LastPutRead = xcb_get_input_focus(C);
+  xcb_flush(C);
+}
+
+void X11Presenter::Put(const Bitmap& picture, const std::vector<QRect>& rects, QPoint offset,
+                       const ShapeSpans* shape) {
   if (rects.empty()) return;
   // Asked a frame ago, so answered long since: this seldom waits.
   WaitUntilRead();
+  if (SeeThrough) {
+    PutSeeThrough(picture, rects, offset, shape);
+    return;
+  }
   const bool inPlace = picture.Data() == Memory;
-  const std::size_t stride = static_cast<std::size_t>(Width) * Scale;
   int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
   for (const QRect& r : rects) {
-    for (int y = r.top(); !inPlace && y <= r.bottom(); ++y) {
-      const std::uint32_t* from = picture.Row(y) + r.left();
-      std::uint32_t* to = Memory + static_cast<std::size_t>(y) * Scale * stride +
-                          static_cast<std::size_t>(r.left()) * Scale;
-      if (Scale == 1) {
-        std::memcpy(to, from, 4 * static_cast<std::size_t>(r.width()));
-        continue;
-      }
-      // A pixel becomes a block of device pixels, sharp, as Qt scales the picture.
-      for (int x = 0; x < r.width(); ++x)
-        std::fill_n(to + static_cast<std::size_t>(x) * Scale, Scale, from[x]);
-      for (int row = 1; row < Scale; ++row)
-        std::memcpy(to + row * stride, to, 4 * static_cast<std::size_t>(r.width()) * Scale);
-    }
+    for (int y = r.top(); !inPlace && y <= r.bottom(); ++y)
+      Copy(picture, y, r.left(), r.right() + 1);
     left = std::min(left, r.left());
     top = std::min(top, r.top());
     right = std::max(right, r.right() + 1);
@@ -140,13 +209,10 @@ void X11Presenter::Put(const Bitmap& picture, const std::vector<QRect>& rects, Q
       static_cast<uint16_t>(left * Scale), static_cast<uint16_t>(top * Scale),
       static_cast<uint16_t>((right - left) * Scale), static_cast<uint16_t>((bottom - top) * Scale),
       static_cast<int16_t>((left + offset.x()) * Scale),
-      static_cast<int16_t>((top + offset.y()) * Scale), WindowDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+      static_cast<int16_t>((top + offset.y()) * Scale), PlainDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
       Segment, 0);
   LastPutRead = xcb_get_input_focus(C);
   xcb_flush(C);
-  // The picture drawn on next is the one the server reads: it must have read it first, or
-  // a put could show half of the next picture.
-  if (inPlace) WaitUntilRead();
 }
 
 void X11Presenter::WaitUntilRead() {

@@ -5,9 +5,11 @@
 #include <xcb/xcb.h>
 
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "raster/Bitmap.h"
@@ -24,6 +26,15 @@ struct SharedSegment {
 std::optional<SharedSegment> MakeSharedSegment(std::size_t bytes,
                                                void* (*attach)(int, const void*, int) = shmat);
 
+// A window's shape row by row: row y's spans [from, end), left to right, are
+// Spans[RowFirst[y]] up to Spans[RowFirst[y + 1]]; rows past the last hold none.
+struct ShapeSpans {
+  std::vector<std::size_t> RowFirst;
+  std::vector<std::pair<int, int>> Spans;
+  static ShapeSpans Of(const QRegion& shape);
+  int Rows() const { return RowFirst.empty() ? 0 : static_cast<int>(RowFirst.size()) - 1; }
+};
+
 // Puts the changed parts of a picture on an X window in one request: the pixels go through
 // memory shared with the X server, and one put covers them all, clipped to them. Qt's own
 // flush sends a put for every rectangle, and the server cuts each one against every box of
@@ -33,37 +44,57 @@ std::optional<SharedSegment> MakeSharedSegment(std::size_t bytes,
 class X11Presenter {
  public:
   // For a picture of the given size in pixels, shown scale device pixels a side for each of
-  // its pixels, on a window of 24 bits; none where the X server shares no memory or takes
-  // pixels of another layout.
+  // its pixels, on a window of 24 bits, or of 32 with alpha (a compositor's see-through
+  // window); none where the X server shares no memory or takes pixels of another layout.
   static std::unique_ptr<X11Presenter> For(QWidget& window, int width, int height, int scale);
   ~X11Presenter();
   X11Presenter(const X11Presenter&) = delete;
   X11Presenter& operator=(const X11Presenter&) = delete;
 
+  bool SeesThrough() const { return SeeThrough; }
+  // Of a see-through window whose shape changed: what lay inside the old shape goes
+  // see-through again in the memory.
+  void ShapeChanged();
   bool Fits(const Bitmap& picture, int scale) const {
     return picture.Width() == Width && picture.Height() == Height && scale == Scale;
   }
   // At a scale of one, the memory the X server reads: a picture kept in it is put without a
   // copy, and the program holds no copy of its own (bench/steady.sh, medians of six: 4.9 MB
-  // of private memory against 5.9; the wait for each put costs the program some 0.02 % of a
-  // core). None at other scales, where the server reads blocks of device pixels.
-  std::uint32_t* PictureMemory() const { return Scale == 1 ? Memory : nullptr; }
+  // of private memory against 5.9). None at other scales, where the server reads blocks of
+  // device pixels, nor on a see-through window, where the memory holds the picture inside
+  // the window's shape only.
+  std::uint32_t* PictureMemory() const { return Scale == 1 && !SeeThrough ? Memory : nullptr; }
   // rects, in the picture's pixels, apart and inside the picture; the picture lies at
-  // offset in the window, in its pixels. A picture kept in PictureMemory may change as soon
-  // as this returns: the server has read it by then.
-  void Put(const Bitmap& picture, const std::vector<QRect>& rects, QPoint offset);
-  // Returns once the server has read the memory of the last put.
+  // offset in the window, in its pixels. A picture kept in PictureMemory must not change
+  // until WaitUntilRead has returned, or the server could show half of the next one.
+  //
+  // A see-through window takes a put for each rectangle, of the picture inside its shape
+  // (in the window's pixels; none: all of it) and see-through outside, as Qt paints it: the
+  // X server tells a compositor of a put's box as damaged, and the compositor draws all of
+  // it again, so one put over many apart rectangles would cost it their whole span.
+  void Put(const Bitmap& picture, const std::vector<QRect>& rects, QPoint offset,
+           const ShapeSpans* shape = nullptr);
+  // Returns once the server has read the memory of the last put. Asked after the put and
+  // waited for only when the picture is about to change, the answer has come long before:
+  // the program does not sleep on the server for every present.
   void WaitUntilRead();
 
  private:
-  X11Presenter(xcb_connection_t* c, xcb_window_t window, int width, int height, int scale);
+  X11Presenter(xcb_connection_t* c, xcb_window_t window, int width, int height, int scale,
+               bool seeThrough);
   bool Attach();
+  // Copies row y's pixels from left up to right into the memory, each a block of device
+  // pixels.
+  void Copy(const Bitmap& picture, int y, int left, int right);
+  void PutSeeThrough(const Bitmap& picture, const std::vector<QRect>& rects, QPoint offset,
+                     const ShapeSpans* shape);
 
   xcb_connection_t* C;
   xcb_window_t Target;
   int Width;
   int Height;
   int Scale;
+  bool SeeThrough;
   xcb_gcontext_t Gc = 0;
   xcb_shm_seg_t Segment = 0;
   int MemoryId = -1;
