@@ -146,10 +146,12 @@ void SurfaceView::Present() {
     if (Shown->ImageIn(direct->PictureMemory())) Shown->HoldImage();
     return;
   }
-  // A put a rectangle, and the X server clips each put to every box of the shape it
-  // crosses: one band a tile row, from its first box to its last, costs it less than many
-  // small ones. Under picom, put by the program, they cost it a quarter less than painted
-  // by Qt (bench/steady.sh with STEADY_COMPOSITOR=picom).
+  // Each rectangle is put apart, and the X server clips each put to every box of the shape
+  // it crosses: one band a tile row, from its first box to its last, costs it less than
+  // many small ones, and a compositor less than one put over them all. Under picom, put by the
+  // program, they cost it a third less than painted by Qt, and the program, the X server and picom
+  // together an eighth less (bench/steady.sh with STEADY_COMPOSITOR=picom, medians of six: 0.33
+  // against 0.50 % of a core; 1.18 against 1.35).
   std::vector<QRect> bands;
   for (const QRect& r : rects) {
     const int top = r.top() & ~(DirtyArea::TileSize - 1);
