@@ -73,18 +73,11 @@ void SurfaceView::ImageWanted() {
 void SurfaceView::SetShape(const QRegion& shape) {
   Shaped = !shape.isEmpty();
   ShapeRegion = shape;
-  ShapeBySpans = Shaped ? std::make_unique<ShapeSpans>(ShapeSpans::Of(shape)) : nullptr;
+  std::vector<Rect> banded;
+  for (const QRect& r : shape)
+    banded.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+  ShapeBySpans = ShapeSpans::Of(banded);
   ++ShapeVersion;
-  ShapeRows.assign(Shaped ? static_cast<std::size_t>(shape.boundingRect().bottom() + 1) : 0,
-                   {0, 0});
-  for (const QRect& r : shape) {
-    for (int y = std::max(r.top(), 0); y <= r.bottom(); ++y) {
-      auto& row = ShapeRows[static_cast<std::size_t>(y)];
-      row = row.first == row.second
-                ? std::pair(r.left(), r.right() + 1)
-                : std::pair(std::min(row.first, r.left()), std::max(row.second, r.right() + 1));
-    }
-  }
 }
 
 void SurfaceView::MaskAfterAWholePaint(const QRegion& mask) {
@@ -106,10 +99,10 @@ const SurfaceView* SurfaceView::ShapedWindow() const {
 
 std::pair<int, int> SurfaceView::ShapeColumns(const SurfaceView& shaped, QPoint at, int top,
                                               int bottom) const {
-  const auto& rows = shaped.ShapeRows;
+  const ShapeSpans& rows = shaped.ShapeBySpans;
   int first = INT_MAX, end = INT_MIN;
-  for (int y = std::max(top + at.y(), 0); y <= bottom + at.y() && y < int(rows.size()); ++y) {
-    const auto [from, to] = rows[static_cast<std::size_t>(y)];
+  for (int y = std::max(top + at.y(), 0); y <= bottom + at.y() && y < rows.Rows(); ++y) {
+    const auto [from, to] = rows.Hull(y);
     if (from == to) continue;
     first = std::min(first, from - at.x());
     end = std::max(end, to - at.x());
@@ -168,7 +161,7 @@ void SurfaceView::Present() {
       direct->ShapeChanged();
       ShapeVersionPut = top->ShapeVersion;
     }
-    direct->Put(Shown->Image(), bands, at, shaped ? shaped->ShapeBySpans.get() : nullptr);
+    direct->Put(Shown->Image(), bands, at, shaped ? &shaped->ShapeBySpans : nullptr);
     return;
   }
   QRegion region;

@@ -10,13 +10,13 @@
 
 #include "Detachable.h"
 #include "QtPlatform.h"
+#include "raster/ShapeSpans.h"
 
 namespace Pinorra {
 
 // Shows a surface and passes its mouse events on; puts changes on the screen at most once a
 // display frame, and only the changed parts.
 class X11Presenter;
-struct ShapeSpans;
 
 class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
  public:
@@ -59,12 +59,10 @@ class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
 
   Surface* Shown;
   MouseHandlers* Mouse;
-  // Of a shaped top-level view: the shape's first and past-last column on each row.
-  std::vector<std::pair<int, int>> ShapeRows;
   QRegion ShapeRegion;
-  std::unique_ptr<ShapeSpans> ShapeBySpans;  // the same, row by row, for a direct present
-  unsigned ShapeVersion = 0;                 // of a top-level view: its shapes so far
-  unsigned ShapeVersionPut = 0;              // the window's shape of the last see-through put
+  ShapeSpans ShapeBySpans;       // the same, row by row
+  unsigned ShapeVersion = 0;     // of a top-level view: its shapes so far
+  unsigned ShapeVersionPut = 0;  // the window's shape of the last see-through put
   bool Shaped = false;
   QRegion PendingMask;
   bool MaskPending = false;

@@ -62,27 +62,6 @@ std::unique_ptr<X11Presenter> X11Presenter::For(QWidget& window, int width, int 
   return presenter;
 }
 
-ShapeSpans ShapeSpans::Of(const QRegion& shape) {
-  ShapeSpans spans;
-  if (shape.isEmpty()) return spans;
-  const int rows = shape.boundingRect().bottom() + 1;
-  if (rows <= 0) return spans;
-  // Counted first, then each row's spans laid after the row before's: a region's boxes come
-  // band by band, left to right, so each row's spans come in order.
-  std::vector<std::size_t> count(static_cast<std::size_t>(rows) + 1, 0);
-  for (const QRect& r : shape)
-    for (int y = std::max(r.top(), 0); y <= r.bottom(); ++y)
-      ++count[static_cast<std::size_t>(y) + 1];
-  for (std::size_t y = 1; y < count.size(); ++y)
-    count[y] += count[y - 1];
-  spans.RowFirst = count;
-  spans.Spans.resize(count.back());
-  for (const QRect& r : shape)
-    for (int y = std::max(r.top(), 0); y <= r.bottom(); ++y)
-      spans.Spans[count[static_cast<std::size_t>(y)]++] = {r.left(), r.right() + 1};
-  return spans;
-}
-
 X11Presenter::X11Presenter(xcb_connection_t* c, xcb_window_t window, int width, int height,
                            int scale, bool seeThrough)
     : C(c), Target(window), Width(width), Height(height), Scale(scale), SeeThrough(seeThrough) {}

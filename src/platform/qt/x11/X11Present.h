@@ -5,7 +5,6 @@
 #include <xcb/xcb.h>
 
 #include <QRect>
-#include <QRegion>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "raster/Bitmap.h"
+#include "raster/ShapeSpans.h"
 
 namespace Pinorra {
 
@@ -25,15 +25,6 @@ struct SharedSegment {
 };
 std::optional<SharedSegment> MakeSharedSegment(std::size_t bytes,
                                                void* (*attach)(int, const void*, int) = shmat);
-
-// A window's shape row by row: row y's spans [from, end), left to right, are
-// Spans[RowFirst[y]] up to Spans[RowFirst[y + 1]]; rows past the last hold none.
-struct ShapeSpans {
-  std::vector<std::size_t> RowFirst;
-  std::vector<std::pair<int, int>> Spans;
-  static ShapeSpans Of(const QRegion& shape);
-  int Rows() const { return RowFirst.empty() ? 0 : static_cast<int>(RowFirst.size()) - 1; }
-};
 
 // Puts the changed parts of a picture on an X window in one request: the pixels go through
 // memory shared with the X server, and one put covers them all, clipped to them. Qt's own
