@@ -118,26 +118,27 @@ int main(int argc, char** argv) {
   TreeAnimation& anim = fake.State().Anim;
   fake.Main().TimerMain.SetEnabled(false);
   Command8_Click(f);
-  const double animTick = MedianMs([&] {
-    anim.LastAnimChoice.reset();
-    f.DecorShade = anim.DecorShadeBase;
-    f.YieldWhileDrawing = false;
-    fake.Sys.Script({0.5f, 0.45f, 0.1f});
-    TimerAnimTree_Timer(anim, BuildVariant::Pinorra);
-  });
-  Print("anim_tick_ms", animTick, "ms");
+  // Ticks from the resting shade, each taking its random numbers from the script.
+  auto ticksMs = [&](std::initializer_list<float> script, int ticks) {
+    return MedianMs([&] {
+      anim.LastAnimChoice.reset();
+      f.DecorShade = anim.DecorShadeBase;
+      f.YieldWhileDrawing = false;
+      fake.Sys.Script(script);
+      for (int i = 0; i < ticks; ++i)
+        TimerAnimTree_Timer(anim, BuildVariant::Pinorra);
+    });
+  };
+  Print("anim_tick_ms", ticksMs({0.5f, 0.45f, 0.1f}, 1), "ms");
+  // The same tick drawn step by step with a yield after each (choice 3, shade 159): no look
+  // comes between the steps here, so the kept pixels are replayed whole at each pass's end.
+  Print("anim_yield_tick_ms", ticksMs({0.5f, 0.25f, 0.1f}, 1), "ms");
   // Two ticks that each repaint the whole tree as well: bright (shade 196) and back.
-  const double repaintTicks = MedianMs([&] {
-    anim.LastAnimChoice.reset();
-    f.DecorShade = anim.DecorShadeBase;
-    f.YieldWhileDrawing = false;
-    fake.Sys.Script({0.5f, 0.45f, 0.9f, 0.5f, 0.35f});
-    TimerAnimTree_Timer(anim, BuildVariant::Pinorra);
-    TimerAnimTree_Timer(anim, BuildVariant::Pinorra);
-  });
+  const double repaintTicks = ticksMs({0.5f, 0.45f, 0.9f, 0.5f, 0.35f}, 2);
   Print("anim_repaint_tick_ms", repaintTicks / 2, "ms");
   Print("anim_kept_spans", static_cast<double>(f.Canvas.Batch().KeptSpans()), "spans");
   Print("anim_replays", static_cast<double>(f.Canvas.Batch().Replays), "passes");
+  Print("anim_yielding_replays", static_cast<double>(f.Canvas.Batch().YieldingReplays), "passes");
   (void)sink;
   return 0;
 }

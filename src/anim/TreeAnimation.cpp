@@ -32,20 +32,17 @@ enum class PassOf : std::uint32_t { Baubles = 1, BranchStars, TopStar, Tree, Tre
 
 // A pass that does not yield lets nothing look at the canvas before it ends, so its strokes
 // land together, and a pass that repeats an earlier one's geometry replays the pixels kept
-// for it in its own colours.
+// for it in its own colours. One that yields shows its strokes as they come, and replays
+// what is left of the kept pixels after the last look.
 template <typename Drawing>
 void Pass(TreePainter& s, PassOf which, Drawing draw) {
-  if (s.YieldWhileDrawing) {
-    draw();
-    return;
-  }
   Surface::PassName name;
   name.Which = static_cast<std::uint32_t>(which);
   name.Places[0] = s.TwipsPerPixelX;
   name.Places[1] = s.TwipsPerPixelY;
   name.Places[2] = s.TopX;
   name.Places[3] = s.TopY;
-  s.Canvas.BeginPass(name);
+  s.Canvas.BeginPass(name, s.YieldWhileDrawing);
   draw();
   s.Canvas.EndBatch();
 }

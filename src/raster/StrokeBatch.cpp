@@ -79,6 +79,7 @@ StrokeBatch::Geometry& StrokeBatch::Learn(Bitmap& image) {
     learnt.By = Named;
     learnt.FromEntryPoint = EntryPoint;
     learnt.StrokeCount = Used;
+    learnt.Traced = Trace();
     DirtyArea tiles;
     tiles.Resize(image.Width(), image.Height());
     // Counted first, so that the spans take their memory once.
@@ -126,9 +127,44 @@ bool StrokeBatch::AllOpaque(const Bitmap& image) {
   return all == 0xFF000000u;
 }
 
-void StrokeBatch::DrawEach(Bitmap& image) {
-  for (std::size_t i = 0; i < Used; ++i)
+void StrokeBatch::DrawEach(Bitmap& image, std::size_t from) {
+  for (std::size_t i = from; i < Used; ++i)
     Draw(image, Strokes[i], Strokes[i].Pixel);
+}
+
+// Each stroke's kind, pen and places (a circle's centre and radius bit for bit), hashed in
+// order. Two stroke lists of the same length that differ anywhere hash alike only by
+// chance, some one in 2^64.
+std::uint64_t StrokeBatch::Trace() const {
+  auto mix = [](std::uint64_t h) {  // splitmix64's finaliser
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9u;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBu;
+    return h ^ (h >> 31);
+  };
+  auto bits = [](double d) {
+    std::uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+  };
+  std::uint64_t h = mix(Used);
+  for (std::size_t i = 0; i < Used; ++i) {
+    const Stroke& s = Strokes[i];
+    h = mix(h + (static_cast<std::uint64_t>(s.What) | std::uint64_t{s.Pen} << 8));
+    if (s.What == Kind::Circle) {
+      const std::uint32_t place = static_cast<std::uint16_t>(s.A) |
+                                  static_cast<std::uint32_t>(static_cast<std::uint16_t>(s.B)) << 16;
+      const Centre& c = Centres[place];
+      h = mix(h + bits(c.Cx));
+      h = mix(h + bits(c.Cy));
+      h = mix(h + bits(c.R));
+    } else {
+      h = mix(h + (std::uint64_t{static_cast<std::uint16_t>(s.A)} |
+                   std::uint64_t{static_cast<std::uint16_t>(s.B)} << 16 |
+                   std::uint64_t{static_cast<std::uint16_t>(s.C)} << 32 |
+                   std::uint64_t{static_cast<std::uint16_t>(s.D)} << 48));
+    }
+  }
+  return h;
 }
 
 bool StrokeBatch::SameName(const Geometry& kept, const Name& name) {
@@ -141,12 +177,20 @@ bool StrokeBatch::SameName(const Geometry& kept, const Name& name) {
   return std::memcmp(a.Places, name.Places, places * sizeof(double)) == 0;
 }
 
-void StrokeBatch::Begin(const Name& name) {
-  Naming = true;
+void StrokeBatch::Begin(const Name& name, bool yields) {
+  Naming = !yields;
+  Yielding = yields;
+  Candidate = None;
+  Drawn = 0;
+  LookedAt = false;
   EntryPoint = false;
   Named = name;
   for (std::size_t i = 0; i < Kept.size(); ++i) {
     if (SameName(Kept[i], name)) {
+      if (yields) {
+        Candidate = i;
+        return;
+      }
       Replay = i;
       Colours.clear();
       Colours.reserve(Kept[i].StrokeCount);
@@ -170,7 +214,45 @@ void StrokeBatch::Replayed(Bitmap& image) {
   image.Dirty.MarkAs(geometry.Tiles);
 }
 
+// At a look, what the pass drew since the last one lands stroke by stroke. At its end, a
+// stroke not drawn yet paints only where no later stroke paints over it, and those are the
+// kept spans it paints last; a span of a stroke drawn already holds that stroke's colour,
+// or what was drawn over it at a yield, as drawing afresh would leave it.
+void StrokeBatch::LandYielding(Bitmap& image, bool passEnds) {
+  if (!passEnds) {
+    DrawEach(image, Drawn);
+    Drawn = Used;
+    LookedAt = true;
+    return;
+  }
+  Geometry* kept = Candidate != None ? &Kept[Candidate] : nullptr;
+  if (kept && kept->StrokeCount == Used && kept->By.Width == image.Width() &&
+      kept->By.Height == image.Height() && kept->Traced == Trace()) {
+    kept->LastUse = ++Uses;
+    ++YieldingReplays;
+    YieldingReplaysLookedAt += LookedAt;
+    for (const Span& span : kept->Spans) {
+      if (span.Stroke < Drawn) continue;
+      image.StoreSpan(span.Y, span.X, span.Length, Strokes[span.Stroke].Pixel);
+      if (Drawn > 0) image.Dirty.MarkSpan(span.Y, span.X, span.X + span.Length - 1);
+    }
+    if (Drawn == 0) image.Dirty.MarkAs(kept->Tiles);
+  } else {
+    DrawEach(image, Drawn);
+  }
+  Yielding = false;
+  Candidate = None;
+  Drawn = 0;
+  Clear();
+  Strokes.KeepFirst();
+  Centres.KeepFirst();
+}
+
 void StrokeBatch::DrawInto(Bitmap& image, bool passEnds) {
+  if (Yielding) {
+    LandYielding(image, passEnds);
+    return;
+  }
   const bool whole = Naming && passEnds;
   Naming = false;
   if (Replay != None) {

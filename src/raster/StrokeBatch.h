@@ -33,7 +33,13 @@ class StrokeBatch {
   };
   // Opens a pass: when its name's geometry is kept, the strokes that follow come as Colour
   // calls, in the order the first drawing of that geometry made them.
-  void Begin(const Name& name);
+  //
+  // A pass that yields takes its strokes whole instead, since the image may be read at
+  // each yield, and drawn on there too (snow, a tick inside the yield). What it holds lands
+  // stroke by stroke at each look, and at its end the strokes not drawn yet take the kept
+  // spans they painted last, where the whole pass traced the kept geometry's strokes: the
+  // same pixels at every look as drawing each stroke at once. Such a pass learns nothing.
+  void Begin(const Name& name, bool yields = false);
   bool Replaying() const { return Replay != None; }
   void DrewFromEntryPoint() { EntryPoint = true; }
   void Colour(std::uint32_t pixel) { Colours.push_back(pixel); }
@@ -56,16 +62,22 @@ class StrokeBatch {
   }
   bool Circle(double cx, double cy, double r, int pen, std::uint32_t pixel);
   bool Dot(int x, int y, int pen, std::uint32_t pixel);
-  bool Empty() const { return Used == 0 && Replay == None; }
+  bool Empty() const { return Used == Drawn && Replay == None; }
+  // Whether a pass that yields holds strokes no look has seen yet.
+  bool HoldsUnseen() const { return Yielding && Used > Drawn; }
 
   // Draws the strokes kept so far into the image and starts again. The pass's name holds
   // only when the whole pass lands at its end; a replay must be whole: nothing reads the
-  // image while a pass whose geometry is kept is open.
+  // image while a pass whose geometry is kept is open, unless it yields.
   void DrawInto(Bitmap& image, bool passEnds = false);
 
   // What the kept geometries hold, for the benchmarks.
   std::size_t KeptSpans() const;
   std::uint64_t Replays = 0;  // passes that replayed a kept geometry
+  // Passes that yielded and refilled what was left of a kept geometry at their end; and of
+  // those, the ones something looked at before they ended.
+  std::uint64_t YieldingReplays = 0;
+  std::uint64_t YieldingReplaysLookedAt = 0;
 
  private:
   enum class Kind : std::uint8_t { Line, Circle, Dot };
@@ -87,6 +99,7 @@ class StrokeBatch {
     Name By;
     bool FromEntryPoint = false;
     std::size_t StrokeCount = 0;
+    std::uint64_t Traced = 0;  // its strokes' places and pens, hashed
     std::uint64_t LastUse = 0;
     std::vector<Span> Spans;
     DirtyArea::Marks Tiles;  // what the spans mark changed
@@ -124,8 +137,10 @@ class StrokeBatch {
   Geometry& Keep(Geometry learnt);
   static bool SameName(const Geometry& kept, const Name& name);
   static bool AllOpaque(const Bitmap& image);
-  void DrawEach(Bitmap& image);
+  void DrawEach(Bitmap& image, std::size_t from = 0);
   void Replayed(Bitmap& image);
+  void LandYielding(Bitmap& image, bool passEnds);
+  std::uint64_t Trace() const;
   void Clear();
 
   Blocks<Stroke> Strokes;
@@ -139,6 +154,10 @@ class StrokeBatch {
   bool EntryPoint = false;  // and has drawn from the current point it started with
   Name Named;
   std::size_t Replay = None;           // the kept geometry the open pass repeats
+  bool Yielding = false;               // the open pass yields
+  std::size_t Candidate = None;        // and may trace this kept geometry's strokes
+  std::size_t Drawn = 0;               // its strokes that landed at a look
+  bool LookedAt = false;               // whether a look came before its end
   std::vector<std::uint32_t> Colours;  // its strokes' colours, sized to the geometry
 };
 

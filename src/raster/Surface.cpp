@@ -138,7 +138,7 @@ Colour Surface::GetPixel(int x, int y) const {
   return FromPixel(Pixels.Pixel(x, y));
 }
 
-void Surface::BeginPass(const PassName& name) {
+void Surface::BeginPass(const PassName& name, bool yields) {
   if (BatchDepth++ > 0) return;
   StrokeBatch::Name whole;
   whole.Which = name.Which;
@@ -153,7 +153,7 @@ void Surface::BeginPass(const PassName& name) {
   // What an unnamed batch still holds lands first: the name covers only this pass.
   Land();
   OwnPoint = false;
-  Pending.Begin(whole);
+  Pending.Begin(whole, yields);
 }
 
 void Surface::EndBatch() {

@@ -82,12 +82,14 @@ class Surface {
   // and, where a line starts from it, the current point, which the name takes itself):
   // which drawing it is and the places it starts from. The caller vouches that the drawing's
   // strokes follow from these alone, whatever their colours; a pass that repeats a name
-  // replays the pixels kept for it.
+  // replays the pixels kept for it. A pass that yields (lets other handlers run between
+  // its strokes) shows at every look what it has drawn so far, and replays only the part
+  // of the kept pixels that nothing has looked at.
   struct PassName {
     std::uint32_t Which = 0;
     double Places[4] = {};
   };
-  void BeginPass(const PassName& name);
+  void BeginPass(const PassName& name, bool yields = false);
   void EndBatch();
   const StrokeBatch& Batch() const { return Pending; }
   // Whether the open pass replays kept geometry, where nothing records the drawing: then
@@ -180,7 +182,9 @@ class Surface {
     if (Listener) Listener->ImageWanted();
   }
   void Announce() {
-    if (Listener && !Announced && !Pixels.Dirty.Empty()) {
+    // The strokes a yielding pass holds are a change the screen must come for at its next
+    // frame, as if each had been drawn at once.
+    if (Listener && !Announced && (!Pixels.Dirty.Empty() || Pending.HoldsUnseen())) {
       Announced = true;
       Listener->SurfaceChanged();
     }

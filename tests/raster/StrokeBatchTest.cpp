@@ -32,19 +32,26 @@ Comparison Compare(const Bitmap& a, const Bitmap& b, const Bitmap& before,
   return c;
 }
 
-// Strokes of every kind and pen, some reaching beyond the image, in colours of one shade.
-void Strokes(Surface& s, std::uint32_t shade) {
+// Strokes of every kind and pen, some reaching beyond the image, each pen's in other places,
+// in colours of one shade;
+// with a yield after each four, numbered from 0.
+void StrokesWithYields(Surface& s, std::uint32_t shade, const std::function<void(int)>& yield) {
   for (int pen = 1; pen <= 3; ++pen) {
     s.DrawWidth = pen;
     for (int i = 0; i < 30; ++i) {
-      const float a = static_cast<float>(i * 37 % 101) * 15;
-      const float b = static_cast<float>(i * 53 % 97) * 15;
+      const float a = static_cast<float>((i * 37 + pen * 29) % 101) * 15;
+      const float b = static_cast<float>((i * 53 + pen * 41) % 97) * 15;
       s.Circle(a, b, static_cast<float>(i * 9 % 40) * 15 + 7, RGB(shade, i, pen));
       s.Line(a - 300, b, b + 200, a, RGB(i, shade, pen));
       s.LineTo(a, b + 450, RGB(pen, i, shade));
       s.PSet(b, a, RGB(shade, shade, i));
+      if (yield) yield((pen - 1) * 30 + i);
     }
   }
+}
+
+void Strokes(Surface& s, std::uint32_t shade) {
+  StrokesWithYields(s, shade, {});
 }
 
 // The same, starting with lines from wherever the current point was left.
@@ -199,6 +206,100 @@ TEST(StrokeBatch, ANameThatDiffersInAnyPartIsNotTakenForAKeptOne) {
     c.Change(other);
     batch.Begin(other);
     EXPECT_EQ(batch.Replaying(), c.Replays) << c.Part;
+  }
+}
+
+struct Told : SurfaceListener {
+  void SurfaceChanged() override { ++Changed; }
+  int Changed = 0;
+};
+
+// A pass that yields lets the screen look, and other handlers draw, between its strokes.
+// Repeating a kept geometry, it must show at every look, and leave at its end, what drawing
+// each stroke at once does, and tell the screen of every pixel it changed; it replays the
+// kept pixels only where its strokes are the kept ones, on an image of the kept size.
+TEST(StrokeBatch, AYieldingPassShowsAtEveryLookWhatDrawingStrokeByStrokeDoes) {
+  struct Case {
+    const char* Name;
+    bool (*Looks)(int yield);
+    void (*Act)(Surface& s, int yield);  // on both surfaces, before the look
+    std::uint64_t Replays, LookedAt;
+  };
+  const auto never = [](int) { return false; };
+  const auto nothing = [](Surface&, int) {};
+  const Case cases[] = {
+      {"nothing looks", never, nothing, 1, 0},
+      {"the screen looks a third of the way", [](int y) { return y == 30; }, nothing, 1, 1},
+      {"the screen looks at every yield", [](int) { return true; }, nothing, 1, 1},
+      {"snow falls at a yield", [](int y) { return y == 45; },
+       [](Surface& s, int y) {
+         if (y == 45) Testing::Snow(s, 3);
+       },
+       0, 0},
+      {"the pen changes at a yield", never,
+       [](Surface& s, int y) {
+         if (y == 45) s.DrawWidth = 5;
+       },
+       0, 0},
+      {"the image is cleared at a yield", never,
+       [](Surface& s, int y) {
+         if (y == 45) s.Cls();
+       },
+       1, 1},
+      {"the image shrinks at a yield", never,
+       [](Surface& s, int y) {
+         if (y == 45) s.SetSizeTwips(900, 1200);
+       },
+       0, 0},
+  };
+  for (const Case& c : cases) {
+    Surface batched(15, 15, DesignBackColour), direct(15, 15, DesignBackColour);
+    for (Surface* s : {&batched, &direct}) {
+      s->SetSizeTwips(1350, 1200);
+      Testing::Snow(*s, 1);
+    }
+    batched.BeginPass(Pass);
+    Strokes(batched, 120);
+    batched.EndBatch();
+    Strokes(direct, 120);
+    // Snow between the passes leaves the pen the first one started with.
+    Testing::Snow(batched, 2);
+    Testing::Snow(direct, 2);
+    batched.TakeChanges();
+    // The picture at each yield, drawn stroke by stroke.
+    std::vector<Bitmap> atYield;
+    StrokesWithYields(direct, 160, [&](int yield) {
+      c.Act(direct, yield);
+      atYield.push_back(direct.Image());
+    });
+    Bitmap shown = batched.Image();  // what the screen took last
+    Told screen;
+    batched.Listener = &screen;
+    batched.BeginPass(Pass, true);
+    StrokesWithYields(batched, 160, [&](int yield) {
+      // The strokes held are news the screen must come for, as each drawn at once would be.
+      EXPECT_EQ(screen.Changed, 1) << c.Name << " at yield " << yield;
+      c.Act(batched, yield);
+      if (!c.Looks(yield)) return;
+      const std::vector<Rect> told = batched.TakeChanges();
+      screen.Changed = 0;
+      const Comparison cmp = Compare(batched.Image(), atYield[yield], shown, told);
+      EXPECT_EQ(cmp.Differ, 0) << c.Name << " at yield " << yield;
+      EXPECT_EQ(cmp.Untold, 0) << c.Name << " at yield " << yield;
+      shown = batched.Image();
+    });
+    batched.EndBatch();
+    const std::vector<Rect> told = batched.TakeChanges();
+    const Bitmap& end = batched.Image();
+    const bool sameSize = end.Width() == shown.Width();
+    const Comparison cmp = Compare(end, direct.Image(), sameSize ? shown : end, told);
+    EXPECT_EQ(cmp.Differ, 0) << c.Name;
+    EXPECT_EQ(cmp.Untold, 0) << c.Name;
+    EXPECT_FLOAT_EQ(batched.CurrentX, direct.CurrentX) << c.Name;
+    EXPECT_FLOAT_EQ(batched.CurrentY, direct.CurrentY) << c.Name;
+    EXPECT_EQ(batched.Batch().YieldingReplays, c.Replays) << c.Name;
+    EXPECT_EQ(batched.Batch().YieldingReplaysLookedAt, c.LookedAt) << c.Name;
+    EXPECT_TRUE(batched.Batch().Empty()) << c.Name;
   }
 }
 

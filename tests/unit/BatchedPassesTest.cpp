@@ -79,6 +79,13 @@ TEST(BatchedPasses, TheCanvasHoldsWhatDrawingEachStrokeAtOnceGives) {
     }
     DirectCopy copy(p.Canvas());
     p.Canvas().Recorder = &copy;
+    // Looked at inside the yields as well, as the screen does between a pass's strokes.
+    long yields = 0;
+    p.Sys.OnYield = [&] {
+      if (++yields % 97 != 0) return;
+      ASSERT_EQ(PixelsThatDiffer(p.Canvas().Image(), copy.Direct.Image()), 0)
+          << tpp << " at yield " << yields;
+    };
     // Through the start-up, the tree and half a minute of snow, looked at every 100 ms.
     for (int step = 0; step < 550; ++step) {
       p.Sys.Advance(100);
@@ -95,6 +102,7 @@ TEST(BatchedPasses, TheCanvasHoldsWhatDrawingEachStrokeAtOnceGives) {
     EXPECT_EQ(s.SceneMode, "DrawRandSnow") << tpp;
     EXPECT_GT(ticksInsideAnother, 0) << tpp << ": no tick ran inside a yielding paint";
     EXPECT_GT(p.Canvas().Batch().Replays, 100u) << tpp;
+    EXPECT_GT(p.Canvas().Batch().YieldingReplaysLookedAt, 0u) << tpp;
   }
 }
 
@@ -137,6 +145,7 @@ TEST(BatchedPasses, AnUnrecordedCanvasHoldsWhatARecordedOneDoes) {
     }
     recorded.Canvas().Recorder = nullptr;
     EXPECT_GT(plain.Canvas().Batch().Replays, 100u) << tpp;
+    EXPECT_GT(plain.Canvas().Batch().YieldingReplays, 0u) << tpp;
   }
 }
 
