@@ -42,12 +42,16 @@ pinorra=$!
 pids+=($pinorra)
 sleep $snow_after
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
-comp() { if [[ -n $composited ]]; then ticks $composited; else echo 0; fi; }
-p0=$(ticks $pinorra); x0=$(ticks $xvfb); c0=$(comp); t0=$(date +%s.%N)
+# CPU time in nanoseconds, summed over the process's threads: /proc's stat counts in clock
+# ticks, 100 a second, and over 60 s one tick is 0.017 % of a core, as much as the figures
+# move between runs. A thread that ends inside the window takes its time with it; the
+# program's threads here (its own, Qt's xcb reader) run throughout.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%d\n", n}'; }
+ns=1000000000
+comp() { if [[ -n $composited ]]; then cpu_ns $composited; else echo 0; fi; }
+p0=$(cpu_ns $pinorra); x0=$(cpu_ns $xvfb); c0=$(comp); t0=$(date +%s.%N)
 sleep $window
-p1=$(ticks $pinorra); x1=$(ticks $xvfb); c1=$(comp); t1=$(date +%s.%N)
+p1=$(cpu_ns $pinorra); x1=$(cpu_ns $xvfb); c1=$(comp); t1=$(date +%s.%N)
 rss_kb=$(awk '/VmHWM/ {print $2}' "/proc/$pinorra/status")
 uss_kb=$(awk '/^Private_(Clean|Dirty)/ {n += $2} END {print n}' "/proc/$pinorra/smaps_rollup")
 # The clean part counts the libraries' pages while no other program maps them: on a machine
@@ -74,30 +78,30 @@ if [[ ${STEADY_FLOOR:-1} == 1 ]]; then
   floor=$!
   pids+=($floor)
   sleep 1
-  f0=$(ticks $floor); fx0=$(ticks $xvfb); fc0=$(comp); ft0=$(date +%s.%N)
+  f0=$(cpu_ns $floor); fx0=$(cpu_ns $xvfb); fc0=$(comp); ft0=$(date +%s.%N)
   sleep $window
-  f1=$(ticks $floor); fx1=$(ticks $xvfb); fc1=$(comp); ft1=$(date +%s.%N)
+  f1=$(cpu_ns $floor); fx1=$(cpu_ns $xvfb); fc1=$(comp); ft1=$(date +%s.%N)
   wait $floor
   f=$((f1 - f0)) fx=$((fx1 - fx0)) fc=$((fc1 - fc0)) fs=$(awk -v a="$ft0" -v b="$ft1" 'BEGIN {print b - a}')
 fi
 
-awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v c=$((c1 - c0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
+awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v c=$((c1 - c0)) -v ns="$ns" -v t0="$t0" -v t1="$t1" \
   -v rss="$rss_kb" -v uss="$uss_kb" -v dirty="$dirty_kb" -v f=$f -v fx=$fx -v fc=$fc -v fs="$fs" \
   -v floor="${STEADY_FLOOR:-1}" 'BEGIN {
   s = t1 - t0
-  printf "steady_cpu_pct: %.3f %%\n", 100 * p / hz / s
-  printf "xserver_cpu_pct: %.3f %%\n", 100 * x / hz / s
-  printf "compositor_cpu_pct: %.3f %%\n", 100 * c / hz / s
-  total = 100 * (p + x + c) / hz / s
+  printf "steady_cpu_pct: %.3f %%\n", 100 * p / ns / s
+  printf "xserver_cpu_pct: %.3f %%\n", 100 * x / ns / s
+  printf "compositor_cpu_pct: %.3f %%\n", 100 * c / ns / s
+  total = 100 * (p + x + c) / ns / s
   printf "steady_total_cpu_pct: %.3f %%\n", total
   printf "private_mb: %.2f MB\n", uss / 1024
   printf "private_dirty_mb: %.2f MB\n", dirty / 1024
   printf "peak_rss_mb: %.1f MB\n", rss / 1024
   if (floor != 1) exit
-  printf "floor_cpu_pct: %.3f %%\n", 100 * f / hz / fs
-  printf "floor_xserver_cpu_pct: %.3f %%\n", 100 * fx / hz / fs
-  printf "floor_compositor_cpu_pct: %.3f %%\n", 100 * fc / hz / fs
-  floorTotal = 100 * (f + fx + fc) / hz / fs
+  printf "floor_cpu_pct: %.3f %%\n", 100 * f / ns / fs
+  printf "floor_xserver_cpu_pct: %.3f %%\n", 100 * fx / ns / fs
+  printf "floor_compositor_cpu_pct: %.3f %%\n", 100 * fc / ns / fs
+  floorTotal = 100 * (f + fx + fc) / ns / fs
   printf "floor_total_cpu_pct: %.3f %%\n", floorTotal
   printf "steady_to_floor_ratio: %.2f x\n", (floorTotal > 0 ? total / floorTotal : 0)
 }'
