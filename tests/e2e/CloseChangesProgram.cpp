@@ -3,14 +3,19 @@
 //                once a second: two changes close together, both of which must show;
 //   once MS      the animation stops and the dot turns red once, MS after the tree stood;
 //                some frames later it says so on its standard error;
+//   yield MS     the animation stops and once a second one handler turns the dot red,
+//                yields for MS (at once and again until MS have passed), and turns it blue
+//                and green by turns;
 //   mirror FILE  the snow falls at once; when FILE.ask appears and the animation and the
 //                snow have each ticked ten times since the tree stood, both stop and, some
 //                frames later, the canvas is written to FILE as a PPM.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "app/Module1.h"
 #include "platform/qt/QtPlatformApi.h"
@@ -57,7 +62,7 @@ int main(int argc, char** argv) {
   Form1& form = program.Form1Slot.Get();
   Surface& canvas = form.Picture1.Canvas;
   Timer& hook = form.Win->AddTimer("Hook", LookEveryMs);
-  bool treeStood = false, red = false, asked = false;
+  bool treeStood = false, red = false, asked = false, blue = false;
   int animTicks = 0, mainTicks = 0;
   auto counted = [&treeStood](Timer& timer, int& ticks) {
     timer.OnTimer = [&treeStood, &ticks, tick = timer.OnTimer] {
@@ -92,16 +97,31 @@ int main(int argc, char** argv) {
       }
       return;
     }
+    auto dot = [&](Colour colour) {
+      const int pen = canvas.DrawWidth;
+      canvas.DrawWidth = DotPen;
+      canvas.PSet(DotX, DotY, colour);
+      canvas.DrawWidth = pen;
+    };
+    if (mode == "yield") {
+      dot(RGB(255, 0, 0));
+      const auto until =
+          std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(value.c_str()));
+      do {
+        platform->DoEvents();
+        std::this_thread::sleep_for(std::chrono::microseconds(500));  // the drawing between
+      } while (std::chrono::steady_clock::now() < until);
+      blue = !blue;
+      dot(blue ? RGB(0, 0, 255) : RGB(0, 255, 0));
+      return;
+    }
     if (red && mode == "once") {
       std::fprintf(stderr, "the red dot has had some frames to show\n");
       hook.SetEnabled(false);
       return;
     }
     red = !red;
-    const int pen = canvas.DrawWidth;
-    canvas.DrawWidth = DotPen;
-    canvas.PSet(DotX, DotY, red ? RGB(255, 0, 0) : RGB(0, 0, 255));
-    canvas.DrawWidth = pen;
+    dot(red ? RGB(255, 0, 0) : RGB(0, 0, 255));
     if (mode == "once") {
       hook.SetInterval(SettleMs);
       return;

@@ -61,6 +61,39 @@ TEST(Presents, TwoChangesFiftyMillisecondsApartBothReachTheScreen) {
   EXPECT_TRUE(program.Running()) << Seen(x, program);
 }
 
+// Once a second one handler turns a dot red, yields, and turns it blue and green by turns.
+// Red that stands for less than a frame, inside the handler, need not reach the screen, and
+// shows in no more than half of the handlers (a loaded machine may stretch one past a frame);
+// red that stands for 100 ms, the handler yielding all the while, shows; and so does each
+// handler's last colour.
+TEST(Presents, APictureShowsWhenItStandsForAFrameEvenInsideOneHandler) {
+  const struct {
+    const char* YieldMs;
+    bool RedShows;
+  } cases[] = {{"0", false}, {"100", true}};
+  for (const auto& c : cases) {
+    VirtualScreen screen;
+    Connection x(screen.Name());
+    Process program = Launch(screen, {"tests/pinorra_close_changes", {"yield", c.YieldMs}});
+    const WindowInfo tree = WaitForTree(x, program);
+    ASSERT_NE(tree.Id, 0u) << Seen(x, program);
+    x.MovePointer(0, 0);
+    FramebufferWatch screenNow(screen.FramebufferFile());
+    const auto changes = screenNow.Watch(tree.X + BaubleX, tree.Y + BaubleY, 6s);
+    int reds = 0, ends = 0;
+    for (std::size_t i = 1; i < changes.size(); ++i) {
+      reds += changes[i].Colour == Red;
+      ends += changes[i - 1].Colour != changes[i].Colour && changes[i].Colour != Red;
+    }
+    EXPECT_GE(ends, 3) << c.YieldMs << "\n" << Described(changes);
+    if (c.RedShows)
+      EXPECT_GE(reds, 1) << c.YieldMs << "\n" << Described(changes);
+    else
+      EXPECT_LE(reds * 2, ends) << c.YieldMs << "\n" << Described(changes);
+    EXPECT_TRUE(program.Running()) << Seen(x, program);
+  }
+}
+
 // A dot turns red while another window covers it: once uncovered, the tree shows it, painted
 // afresh from the picture rather than from what Qt painted last.
 TEST(Presents, WhatChangedUnderACoveringWindowShowsOnceItGoes) {

@@ -1,3 +1,4 @@
+#include <QAbstractEventDispatcher>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -39,6 +40,11 @@ SurfaceView::SurfaceView(QtPlatform& sys, QWidget* parent, Surface* surface, Mou
   PresentClock.setSingleShot(true);
   PresentClock.setTimerType(Qt::PreciseTimer);
   connect(&PresentClock, &QTimer::timeout, this, [this] { Present(); });
+  // The event loop is about to wait: whatever handler drew has returned.
+  if (auto* loop = QAbstractEventDispatcher::instance())
+    connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      if (PresentWhenIdle) Present();
+    });
 }
 
 SurfaceView::~SurfaceView() {
@@ -59,11 +65,20 @@ void SurfaceView::DropDirect() {
 
 void SurfaceView::SurfaceChanged() {
   if (PresentClock.isActive()) return;
-  // The first change after a quiet spell goes out as soon as the event loop runs; a later
-  // one a frame after the last present, in whole milliseconds rounded down, so never late.
-  const auto wait = LastPresent + FrameOf(*this) - std::chrono::steady_clock::now();
-  PresentClock.start(std::max(std::chrono::duration_cast<std::chrono::milliseconds>(wait),
-                              std::chrono::milliseconds(0)));
+  // A change a frame after the last present or later goes out once the handler that made
+  // it is done and the event loop falls idle, with all the handler draws after it: a picture
+  // that stands for less than a frame inside one handler need not reach the screen, and its
+  // put would cost a trip and a wait (an animation tick presented each of its passes, and
+  // waited on the server for the first before drawing the second). A handler that draws for
+  // longer, yielding, shows its picture a frame on. A change sooner goes out a frame after
+  // the last present, in whole milliseconds rounded down, so never late. Over bench/steady.sh
+  // (four interleaved pairs), the program and the X server take 0.30 % of a core instead of
+  // 0.39, and with picom 0.85 instead of 1.06.
+  const auto frame = FrameOf(*this);
+  const auto wait = LastPresent + frame - std::chrono::steady_clock::now();
+  PresentWhenIdle = wait <= std::chrono::nanoseconds(0);
+  PresentClock.start(
+      std::chrono::duration_cast<std::chrono::milliseconds>(PresentWhenIdle ? frame : wait));
 }
 
 void SurfaceView::ImageWanted() {
@@ -111,6 +126,8 @@ std::pair<int, int> SurfaceView::ShapeColumns(const SurfaceView& shaped, QPoint 
 }
 
 void SurfaceView::Present() {
+  PresentWhenIdle = false;
+  PresentClock.stop();
   if (!Shown) return;
   std::vector<Rect> changed = Shown->TakeChanges();
   if (changed.empty() || !isVisible()) return;

@@ -66,7 +66,8 @@ class SurfaceView : public QWidget, public SurfaceListener, public Detachable {
   bool Shaped = false;
   QRegion PendingMask;
   bool MaskPending = false;
-  QTimer PresentClock;  // single shot: the next present
+  QTimer PresentClock;           // single shot: the next present
+  bool PresentWhenIdle = false;  // or sooner, when the event loop is about to wait
   std::chrono::steady_clock::time_point LastPresent;
   std::unique_ptr<X11Presenter> Direct;
   bool NoDirect = false;
