@@ -44,16 +44,20 @@ bool StrokeBatch::Dot(int x, int y, int pen, std::uint32_t pixel) {
   return true;
 }
 
+const StrokeBatch::Centre& StrokeBatch::CentreOf(const Stroke& circle) const {
+  const std::uint32_t place = static_cast<std::uint16_t>(circle.A) |
+                              static_cast<std::uint32_t>(static_cast<std::uint16_t>(circle.B))
+                                  << 16;
+  return Centres[place];
+}
+
 void StrokeBatch::Draw(Bitmap& image, const Stroke& stroke, std::uint32_t pixel) const {
   switch (stroke.What) {
     case Kind::Line:
       image.Line(stroke.A, stroke.B, stroke.C, stroke.D, stroke.Pen, pixel);
       break;
     case Kind::Circle: {
-      const std::uint32_t place = static_cast<std::uint16_t>(stroke.A) |
-                                  static_cast<std::uint32_t>(static_cast<std::uint16_t>(stroke.B))
-                                      << 16;
-      const Centre& c = Centres[place];
+      const Centre& c = CentreOf(stroke);
       image.Circle(c.Cx, c.Cy, c.R, stroke.Pen, pixel);
       break;
     }
@@ -151,9 +155,7 @@ std::uint64_t StrokeBatch::Trace() const {
     const Stroke& s = Strokes[i];
     h = mix(h + (static_cast<std::uint64_t>(s.What) | std::uint64_t{s.Pen} << 8));
     if (s.What == Kind::Circle) {
-      const std::uint32_t place = static_cast<std::uint16_t>(s.A) |
-                                  static_cast<std::uint32_t>(static_cast<std::uint16_t>(s.B)) << 16;
-      const Centre& c = Centres[place];
+      const Centre& c = CentreOf(s);
       h = mix(h + bits(c.Cx));
       h = mix(h + bits(c.Cy));
       h = mix(h + bits(c.R));

@@ -132,6 +132,7 @@ class StrokeBatch {
     static constexpr std::size_t Mask = (std::size_t{1} << Shift) - 1;
     std::vector<std::unique_ptr<T[]>> Held;
   };
+  const Centre& CentreOf(const Stroke& circle) const;  // from its place, kept in A and B
   void Draw(Bitmap& image, const Stroke& stroke, std::uint32_t pixel) const;
   Geometry& Learn(Bitmap& image);
   Geometry& Keep(Geometry learnt);
